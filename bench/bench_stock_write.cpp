@@ -1,0 +1,93 @@
+// Raw write speed of the database layer: 10,000 stock rows inserted by one
+// prepared statement in one transaction, then updated again. Later posting
+// budgets are measured against these numbers. Run: build/bench/bench_stock_write
+
+#include "data/SysSettings.h"
+#include "data/fb/Statement.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+fb::Database freshAccountSet(const QTemporaryDir& dir, int run)
+{
+    const QString file = dir.filePath(QStringLiteral("bench%1.FDB").arg(run));
+    QFile::remove(file);
+    QFile::copy(QStringLiteral(HOLM_TEMPLATE_DIR "/HolmSale.FDB"), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return fb::Database::attach(fb::ConnectionParams::embedded(file, SysSettings::readDefaults(QString()).localUser));
+}
+
+std::vector<fb::Params> stockRows()
+{
+    std::vector<fb::Params> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({{QStringLiteral("ck"), QStringLiteral("主仓库")},
+                        {QStringLiteral("sp"), QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))},
+                        {QStringLiteral("name"), QStringLiteral("测试商品%1").arg(i)},
+                        {QStringLiteral("qty"), Decimal::fromRaw(10000 + i)},
+                        {QStringLiteral("price"), Decimal::fromRaw(123456)}});
+    return rows;
+}
+
+void BM_InsertStockRows(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto rows = stockRows();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fb::Database db = freshAccountSet(dir, ++run);
+        state.ResumeTiming();
+        fb::Transaction tr(db);
+        fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
+                                                "VALUES (:ck, :sp, :name, :qty, :price)"));
+        if (insert.executeBatch(tr, rows) != kRows)
+            state.SkipWithError("row count mismatch");
+        tr.commit();
+    }
+    state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_UpdateStockRows(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto rows = stockRows();
+    std::vector<fb::Params> updates;
+    updates.reserve(kRows);
+    for (const auto& r : rows)
+        updates.push_back({{QStringLiteral("ck"), r[0].second}, {QStringLiteral("sp"), r[1].second},
+                           {QStringLiteral("delta"), Decimal::fromRaw(-2500)}});
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fb::Database db = freshAccountSet(dir, ++run);
+        {
+            fb::Transaction tr(db);
+            fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
+                                                    "VALUES (:ck, :sp, :name, :qty, :price)"));
+            insert.executeBatch(tr, rows);
+            tr.commit();
+        }
+        state.ResumeTiming();
+        fb::Transaction tr(db);
+        fb::Statement update(db, QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY + :delta "
+                                                "WHERE CKNAME = :ck AND SPCODE = :sp"));
+        if (update.executeBatch(tr, updates) != kRows)
+            state.SkipWithError("row count mismatch");
+        tr.commit();
+    }
+    state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_InsertStockRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateStockRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
