@@ -90,6 +90,7 @@ struct Statement::Impl {
     int preparedGeneration = 0;
     unsigned statementType = 0;
     MetadataRef engineInput;   // the parameter types the engine derived
+    std::vector<Field> engineFields;
     MetadataRef output;
     std::vector<Field> outFields;
     std::vector<unsigned char> outBuffer;
@@ -99,6 +100,7 @@ struct Statement::Impl {
     std::vector<Shape> inputShapes;
     std::vector<Field> inFields;
     std::vector<unsigned char> inBuffer;
+    std::vector<QByteArray> encoded; // text parameters as sent
 
     ~Impl() { releaseStatement(); }
 
@@ -138,6 +140,9 @@ struct Statement::Impl {
         const unsigned inCount = engineInput.p->getCount(&st);
         if (inCount != static_cast<unsigned>(parsed.names.size()))
             throw Error(QStringLiteral("语句的参数个数与引擎不一致：%1").arg(originalSql));
+        engineFields.clear();
+        for (unsigned i = 0; i < inCount; ++i)
+            engineFields.push_back(fieldOf(engineInput.p, i));
 
         const unsigned outCount = output.p->getCount(&st);
         outFields.clear();
@@ -154,10 +159,10 @@ struct Statement::Impl {
         st.check();
     }
 
-    Shape shapeFor(unsigned i, const Value& v)
+    // `bytes` holds the encoded text or bytes of a Text/Bytes value.
+    Shape shapeFor(unsigned i, const Value& v, const QByteArray& bytes)
     {
-        detail::Status st;
-        const Field engine = fieldOf(engineInput.p, i);
+        const Field& engine = engineFields[i];
         Shape s;
         auto asBlob = [&] {
             s.type = SQL_BLOB;
@@ -181,11 +186,10 @@ struct Statement::Impl {
                 asBlob();
                 break;
             }
-            const qsizetype bytes = v.kind() == Value::Kind::Text ? v.toString().toUtf8().size() : v.toBytes().size();
-            if (bytes > static_cast<qsizetype>(kMaxVarchar))
-                throw Error(QStringLiteral("参数文本过长（%1 字节）。").arg(bytes));
+            if (bytes.size() > static_cast<qsizetype>(kMaxVarchar))
+                throw Error(QStringLiteral("参数文本过长（%1 字节）。").arg(bytes.size()));
             // Rounded up so a batch of similar texts reuses one message layout.
-            unsigned length = std::max<unsigned>(static_cast<unsigned>(bytes), 1);
+            unsigned length = std::max<unsigned>(static_cast<unsigned>(bytes.size()), 1);
             length = std::min<unsigned>(kMaxVarchar, (length + 63) / 64 * 64);
             s = {SQL_VARYING, 0, length, 0,
                  v.kind() == Value::Kind::Text ? detail::kCharsetUnicodeFss : detail::kCharsetOctets};
@@ -201,13 +205,18 @@ struct Statement::Impl {
         if (count == 0)
             return;
         std::vector<Shape> shapes(count);
+        encoded.resize(count);
         for (unsigned i = 0; i < count; ++i) {
             if (!values[i]) {
                 const QString name = parsed.names.at(i);
                 throw Error(name.isEmpty() ? QStringLiteral("第 %1 个参数未赋值。").arg(i + 1)
                                            : QStringLiteral("参数“%1”未赋值。").arg(name));
             }
-            shapes[i] = shapeFor(i, *values[i]);
+            const Value& v = *values[i];
+            encoded[i] = v.kind() == Value::Kind::Text    ? v.toString().toUtf8()
+                         : v.kind() == Value::Kind::Bytes ? v.toBytes()
+                                                          : QByteArray();
+            shapes[i] = shapeFor(i, v, encoded[i]);
         }
         detail::Status st;
         if (!input.p || shapes != inputShapes) {
@@ -234,10 +243,10 @@ struct Statement::Impl {
         }
         std::fill(inBuffer.begin(), inBuffer.end(), 0);
         for (unsigned i = 0; i < count; ++i)
-            writeParam(tr, inFields[i], *values[i]);
+            writeParam(tr, inFields[i], *values[i], encoded[i]);
     }
 
-    void writeParam(Transaction& tr, const Field& f, const Value& v)
+    void writeParam(Transaction& tr, const Field& f, const Value& v, const QByteArray& bytes)
     {
         unsigned char* data = inBuffer.data() + f.offset;
         auto* nullFlag = reinterpret_cast<short*>(inBuffer.data() + f.nullOffset);
@@ -280,14 +289,13 @@ struct Statement::Impl {
             break;
         }
         case SQL_VARYING: {
-            const QByteArray bytes = v.kind() == Value::Kind::Text ? v.toString().toUtf8() : v.toBytes();
             const auto len = static_cast<unsigned short>(bytes.size());
             std::memcpy(data, &len, sizeof len);
             std::memcpy(data + sizeof len, bytes.constData(), len);
             break;
         }
         case SQL_BLOB: {
-            const ISC_QUAD id = writeBlob(tr, v.kind() == Value::Kind::Text ? v.toString().toUtf8() : v.toBytes());
+            const ISC_QUAD id = writeBlob(tr, bytes);
             std::memcpy(data, &id, sizeof id);
             break;
         }
