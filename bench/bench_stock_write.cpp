@@ -1,10 +1,13 @@
 // Raw write speed of the database layer: 10,000 stock rows inserted by one
-// prepared statement in one transaction, then updated again. Later posting
+// prepared statement in one transaction, then updated again, through the
+// embedded engine and through a Firebird server on loopback. Later posting
 // budgets are measured against these numbers. Run: build/bench/bench_stock_write
 
 #include "data/SysSettings.h"
 #include "data/fb/Statement.h"
+#include "support/FirebirdServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -13,13 +16,33 @@ namespace {
 
 constexpr int kRows = 10000;
 
-fb::Database freshAccountSet(const QTemporaryDir& dir, int run)
+enum class Where { Embedded, Server };
+
+// One loopback server for all server runs of this program.
+FirebirdServer& server()
 {
+    static FirebirdServer instance;
+    return instance;
+}
+
+fb::Database freshAccountSet(Where where, const QTemporaryDir& dir, int run)
+{
+    if (where == Where::Server) {
+        const QString name = QStringLiteral("bench%1").arg(run);
+        server().addAccountSet(name);
+        return fb::Database::attach(server().params(name + QStringLiteral(".FDB")));
+    }
     const QString file = dir.filePath(QStringLiteral("bench%1.FDB").arg(run));
     QFile::remove(file);
     QFile::copy(QStringLiteral(HOLM_TEMPLATE_DIR "/HolmSale.FDB"), file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return fb::Database::attach(fb::ConnectionParams::embedded(file, SysSettings::readDefaults(QString()).localUser));
+}
+
+int nextRun()
+{
+    static int run = 0;
+    return ++run;
 }
 
 std::vector<fb::Params> stockRows()
@@ -35,14 +58,13 @@ std::vector<fb::Params> stockRows()
     return rows;
 }
 
-void BM_InsertStockRows(benchmark::State& state)
+void BM_InsertStockRows(benchmark::State& state, Where where)
 {
     QTemporaryDir dir;
     const auto rows = stockRows();
-    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fb::Database db = freshAccountSet(dir, ++run);
+        fb::Database db = freshAccountSet(where, dir, nextRun());
         state.ResumeTiming();
         fb::Transaction tr(db);
         fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
@@ -54,7 +76,7 @@ void BM_InsertStockRows(benchmark::State& state)
     state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_UpdateStockRows(benchmark::State& state)
+void BM_UpdateStockRows(benchmark::State& state, Where where)
 {
     QTemporaryDir dir;
     const auto rows = stockRows();
@@ -63,10 +85,9 @@ void BM_UpdateStockRows(benchmark::State& state)
     for (const auto& r : rows)
         updates.push_back({{QStringLiteral("ck"), r[0].second}, {QStringLiteral("sp"), r[1].second},
                            {QStringLiteral("delta"), Decimal::fromRaw(-2500)}});
-    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fb::Database db = freshAccountSet(dir, ++run);
+        fb::Database db = freshAccountSet(where, dir, nextRun());
         {
             fb::Transaction tr(db);
             fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
@@ -87,7 +108,16 @@ void BM_UpdateStockRows(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InsertStockRows)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UpdateStockRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_InsertStockRows, embedded, Where::Embedded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateStockRows, embedded, Where::Embedded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InsertStockRows, server, Where::Server)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateStockRows, server, Where::Server)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

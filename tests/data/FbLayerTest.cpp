@@ -199,6 +199,23 @@ TEST_F(FbLayer, BatchReturnsTheSummedAffectedRowCount)
     EXPECT_EQ(update.executeBatch(tr, updates), 5);
     const auto sum = fb::queryOne(tr, QStringLiteral("SELECT SUM(SPQTY) FROM STOCKINFO"));
     EXPECT_EQ((*sum)[0].toDecimal(), Decimal::parse(u"12.5"));
+
+    // inserts that store other than one row per execution report what they stored
+    struct Case {
+        const char* sql;
+        qint64 rows;
+    };
+    const Case inserts[] = {
+        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) SELECT 'copy', SPCODE FROM STOCKINFO WHERE CKNAME=:ck", 3},
+        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) /* it's */ SELECT 'copy2', SPCODE FROM STOCKINFO WHERE CKNAME=:ck", 3},
+        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) -- it's VALUES (\n SELECT 'copy3', SPCODE FROM STOCKINFO WHERE CKNAME=:ck", 3},
+        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) SELECT 'none', SPCODE FROM STOCKINFO WHERE CKNAME=:ck AND 1=0", 0},
+        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('one', :ck)", 1},
+    };
+    for (const Case& c : inserts) {
+        fb::Statement st(db, QString::fromUtf8(c.sql));
+        EXPECT_EQ(st.executeBatch(tr, {{{"ck", QStringLiteral("甲库")}}}), c.rows) << c.sql;
+    }
 }
 
 TEST_F(FbLayer, PagesFollowTheStatementsOrder)

@@ -4,6 +4,8 @@
 #include "data/fb/Error.h"
 #include "data/fb/NamedParams.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 using namespace Firebird;
@@ -72,6 +74,46 @@ struct MetadataRef {
     }
 };
 
+// The statement text without literals, quoted names and comments, upper-cased.
+QString codeOnly(const QString& sql)
+{
+    QString code;
+    code.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // a doubled quote inside is an escaped one: skipping pair by pair handles it
+            for (++i; i < n && sql[i] != c; ++i) {}
+            code += QLatin1Char(' ');
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+            code += QLatin1Char(' ');
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 1;
+            code += QLatin1Char(' ');
+        } else {
+            code += c.toUpper();
+        }
+    }
+    return code;
+}
+
+// An INSERT ... VALUES that succeeds has stored exactly one row. Knowing that
+// saves asking the engine for the count, a round trip per row on a server.
+bool insertsOneRow(unsigned statementType, const QString& sql)
+{
+    if (statementType != isc_info_sql_stmt_insert)
+        return false;
+    static const QRegularExpression shape(QStringLiteral("^\\s*INSERT\\s+INTO\\b.*\\bVALUES\\s*\\("),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression other(QStringLiteral("\\b(SELECT|RETURNING|MATCHING)\\b"));
+    const QString code = codeOnly(sql);
+    return shape.match(code).hasMatch() && !other.match(code).hasMatch();
+}
+
 QString decodeText(const char* data, unsigned length, unsigned charset)
 {
     Q_UNUSED(charset);
@@ -89,6 +131,7 @@ struct Statement::Impl {
     IStatement* statement = nullptr;
     int preparedGeneration = 0;
     unsigned statementType = 0;
+    bool singleRowInsert = false;
     MetadataRef engineInput;   // the parameter types the engine derived
     std::vector<Field> engineFields;
     MetadataRef output;
@@ -133,6 +176,7 @@ struct Statement::Impl {
         st.check();
         preparedGeneration = db.generation();
         statementType = statement->getType(&st);
+        singleRowInsert = insertsOneRow(statementType, parsed.sql);
         engineInput.reset(statement->getInputMetadata(&st));
         output.reset(statement->getOutputMetadata(&st));
         st.check();
@@ -516,6 +560,8 @@ struct Statement::Impl {
         st.check();
         if (returned && !outFields.empty())
             *returned = readRow(tr);
+        if (singleRowInsert)
+            return 1;
         const ISC_UINT64 affected = statement->getAffectedRecords(&st);
         st.check();
         return static_cast<qint64>(affected);

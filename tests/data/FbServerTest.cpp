@@ -1,0 +1,110 @@
+// The database layer over TCP against a real Firebird server on loopback.
+
+#include "data/fb/Error.h"
+#include "data/fb/Statement.h"
+#include "support/FirebirdServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FbServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new FirebirdServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    static FirebirdServer* server;
+};
+
+FirebirdServer* FbServer::server = nullptr;
+
+TEST_F(FbServer, AccountSetOnTheServerKeepsTextAmountsAndBlobsExactly)
+{
+    server->addAccountSet(QStringLiteral("shop"));
+    fb::Database db = fb::Database::attach(server->params(QStringLiteral("shop.FDB")));
+    const QByteArray blob(70000, 'x');
+    {
+        fb::Transaction tr(db);
+        fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES (:ck, :sp, :n, :q)"));
+        std::vector<fb::Params> rows;
+        for (int i = 0; i < 3; ++i)
+            rows.push_back({{"ck", QStringLiteral("主仓库")}, {"sp", QString::number(i)}, {"n", QStringLiteral("螺丝钉")},
+                            {"q", Decimal::parse(u"-0.0001")}});
+        EXPECT_EQ(insert.executeBatch(tr, rows), 3);
+        fb::execute(tr, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, REPORTOBJ) VALUES ('单据', :b)"), {{"b", blob}});
+        tr.commit();
+    }
+    fb::Transaction tr(db);
+    const auto row = fb::queryOne(tr, QStringLiteral("SELECT SUM(SPQTY), MAX(SPNAME), MAX(CKNAME) FROM STOCKINFO"));
+    EXPECT_EQ((*row)[0].toDecimal(), Decimal::parse(u"-0.0003"));
+    EXPECT_EQ((*row)[1].toString(), QStringLiteral("螺丝钉"));
+    EXPECT_EQ((*row)[2].toString(), QStringLiteral("主仓库"));
+    EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT REPORTOBJ FROM REPORTS")))[0].toBytes(), blob);
+}
+
+TEST_F(FbServer, CreatesDatabasesAndReattachesOverTcp)
+{
+    fb::Database db = fb::Database::create(server->params(QStringLiteral("made.FDB")));
+    {
+        fb::Transaction tr(db);
+        EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")))[0].toInt(), 16384);
+        tr.commit();
+    }
+    fb::Statement who(db, QStringLiteral("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE"));
+    db.detach();
+    fb::Transaction tr(db);
+    EXPECT_EQ((*who.fetchOne(tr))[0].toString(), QStringLiteral("SYSDBA"));
+}
+
+TEST_F(FbServer, RefusalsCarryTheServersText)
+{
+    server->addAccountSet(QStringLiteral("locked"));
+    struct Case {
+        fb::ConnectionParams params;
+        const char* text;
+    };
+    fb::ConnectionParams wrongPassword = server->params(QStringLiteral("locked.FDB"));
+    wrongPassword.password = QStringLiteral("not-it");
+    fb::ConnectionParams noFile = server->params(QStringLiteral("none.FDB"));
+    fb::ConnectionParams wrongPort = server->params(QStringLiteral("locked.FDB"));
+    wrongPort.port = QStringLiteral("1");
+    const Case cases[] = {
+        {wrongPassword, "password"},
+        {noFile, "none.FDB"},
+        {wrongPort, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            fb::Database::attach(c.params);
+            ADD_FAILURE() << c.text;
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.text))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(FbServer, TwoWorkstationsNeverBothUpdateOneRow)
+{
+    server->addAccountSet(QStringLiteral("shared"));
+    fb::Database a = fb::Database::attach(server->params(QStringLiteral("shared.FDB")));
+    fb::Database b = fb::Database::attach(server->params(QStringLiteral("shared.FDB")));
+    {
+        fb::Transaction tr(a);
+        fb::execute(tr, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('库', 'A', 10)"));
+        tr.commit();
+    }
+    fb::Transaction first(a);
+    fb::execute(first, QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY - 1 WHERE SPCODE = 'A'"));
+    fb::Transaction second(b, fb::TransactionOptions().setWait(fb::LockWait::NoWait));
+    try {
+        fb::execute(second, QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY - 1 WHERE SPCODE = 'A'"));
+        FAIL() << "lost update";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+    }
+}
+
+} // namespace
