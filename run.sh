@@ -10,8 +10,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "run.sh: no display found; starting off-screen for a few seconds (set DISPLAY to see the windows)."
   export QT_QPA_PLATFORM=offscreen
   status=0
-  timeout 5 build/app/holmsale || status=$?
-  [ "$status" -eq 0 ] || [ "$status" -eq 124 ]
+  timeout -k 2 5 build/app/holmsale || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$status" -eq 137 ]
   exit
 fi
 exec build/app/holmsale
