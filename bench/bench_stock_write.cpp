@@ -58,6 +58,16 @@ std::vector<fb::Params> stockRows()
     return rows;
 }
 
+qint64 insertStockRows(fb::Database& db, const std::vector<fb::Params>& rows)
+{
+    fb::Transaction tr(db);
+    fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
+                                            "VALUES (:ck, :sp, :name, :qty, :price)"));
+    const qint64 stored = insert.executeBatch(tr, rows);
+    tr.commit();
+    return stored;
+}
+
 void BM_InsertStockRows(benchmark::State& state, Where where)
 {
     QTemporaryDir dir;
@@ -66,12 +76,8 @@ void BM_InsertStockRows(benchmark::State& state, Where where)
         state.PauseTiming();
         fb::Database db = freshAccountSet(where, dir, nextRun());
         state.ResumeTiming();
-        fb::Transaction tr(db);
-        fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
-                                                "VALUES (:ck, :sp, :name, :qty, :price)"));
-        if (insert.executeBatch(tr, rows) != kRows)
+        if (insertStockRows(db, rows) != kRows)
             state.SkipWithError("row count mismatch");
-        tr.commit();
     }
     state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -88,13 +94,7 @@ void BM_UpdateStockRows(benchmark::State& state, Where where)
     for (auto _ : state) {
         state.PauseTiming();
         fb::Database db = freshAccountSet(where, dir, nextRun());
-        {
-            fb::Transaction tr(db);
-            fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
-                                                    "VALUES (:ck, :sp, :name, :qty, :price)"));
-            insert.executeBatch(tr, rows);
-            tr.commit();
-        }
+        insertStockRows(db, rows);
         state.ResumeTiming();
         fb::Transaction tr(db);
         fb::Statement update(db, QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY + :delta "

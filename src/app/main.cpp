@@ -21,13 +21,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("禾岚进销存普及版"));
 
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
-    SysSettings::createIfMissing(programDir);
-    const SysSettings settings = SysSettings::load(programDir);
-
     const QString catalogue = programDir + QStringLiteral("Data/") + QString::fromLatin1(TemplateBuilder::kCatalogueFileName);
     QString text;
     bool ok = false;
     try {
+        SysSettings::createIfMissing(programDir);
+        const SysSettings settings = SysSettings::load(programDir);
         if (!QFile::exists(catalogue))
             throw fb::Error(QStringLiteral("找不到账套管理文件 %1。").arg(catalogue));
         fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(catalogue, settings.localUser));
@@ -43,6 +42,8 @@ int main(int argc, char** argv)
         ok = true;
     } catch (const fb::Error& e) {
         text = QStringLiteral("连接到账套管理文件失败。") + e.message();
+    } catch (const std::exception& e) { // the settings file could not be read or written
+        text = QString::fromUtf8(e.what());
     }
 
     QTextStream(stdout) << text << Qt::endl;

@@ -362,12 +362,18 @@ struct Statement::Impl {
                 st.check();
             }
         }
+        closeBlob(blob, st);
+        return id;
+    }
+
+    // close() frees the blob on success only; on failure it must be released.
+    static void closeBlob(IBlob* blob, detail::Status& st)
+    {
         blob->close(&st);
         if (st.failed()) {
             blob->release();
             st.check();
         }
-        return id;
     }
 
     QByteArray readBlob(Transaction& tr, const ISC_QUAD& source)
@@ -390,11 +396,7 @@ struct Statement::Impl {
             blob->release();
             st.check();
         }
-        blob->close(&st);
-        if (st.failed()) {
-            blob->release();
-            st.check();
-        }
+        closeBlob(blob, st);
         return bytes;
     }
 
