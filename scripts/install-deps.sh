@@ -29,9 +29,8 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-# The server package asks for a SYSDBA password through debconf; the tests run
-# their own server instance, so the packaged one is neither configured nor started.
+# The tests run servers of their own (own root, own SYSDBA password), so the
+# packaged system server is left disabled; its package picks its own password.
 echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
-echo "firebird3.0-server shared/firebird/sysdba_password/new_password password masterkey" | $SUDO debconf-set-selections 2>/dev/null || true
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
