@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fb/Database.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -33,6 +33,7 @@ public:
 
     int size() const { return static_cast<int>(values_.size()); }
     const Columns& columns() const { return *columns_; }
+    const std::shared_ptr<const Columns>& sharedColumns() const { return columns_; }
     bool has(QStringView name) const { return columns_->indexOf(name) >= 0; }
 
     const Value& operator[](int index) const { return values_.at(index); }

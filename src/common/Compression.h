@@ -1,0 +1,27 @@
+#pragma once
+
+// The body of ".fbz" backup files: the length of the uncompressed data as
+// four bytes, least significant first, followed by a zlib stream (RFC 1950)
+// of that data made at the best compression level.
+//
+// Both functions work in place and change the buffer only when they
+// succeed, so a caller that gets false still has exactly what it passed in
+// (for instance to report or save it as it was).
+
+#include <QByteArray>
+
+// False for an empty buffer (a backup always holds a database) and for 4 GiB
+// or more, which the length field cannot state.
+bool CompressStream(QByteArray& stream);
+
+// False for anything this program did not write whole: a buffer too short to
+// hold the length and a zlib stream, a damaged stream (the zlib checksum
+// covers every byte), one that ends early, one whose data is longer or
+// shorter than the stated length, and bytes after the end of the stream
+// (they mean the file was damaged or is something else).
+//
+// The stated length is checked against the most that zlib can expand the
+// given bytes to before anything is allocated, and the result grows as it is
+// inflated, so a damaged or hostile header cannot make the program reserve
+// gigabytes it will never fill.
+bool DecompressStream(QByteArray& stream);

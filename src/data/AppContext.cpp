@@ -1,0 +1,15 @@
+#include "data/AppContext.h"
+
+namespace {
+AppContext instance;
+}
+
+AppContext& appContext()
+{
+    return instance;
+}
+
+void resetAppContext()
+{
+    instance = AppContext();
+}

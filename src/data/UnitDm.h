@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/AppContext.h"
+#include "data/DataSet.h"
+#include "data/FieldCaptions.h"
+#include "data/fb/Database.h"
+
+#include <QDate>
+#include <functional>
+
+// The data module: owner of the account-set connection and home of the
+// services every screen uses (numbering, stock test, existence test, paged
+// queries, the operation log, custom captions, the settings load).
+class Tdm {
+public:
+    Tdm();
+    ~Tdm();
+    Tdm(const Tdm&) = delete;
+    Tdm& operator=(const Tdm&) = delete;
+
+    // --- connection
+    // Opens the account set by the connection kind, then loads the settings.
+    // Throws fb::Error with the stated message when the set cannot be opened.
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    // The local kind: Data/<account set>.FDB through the embedded engine.
+    void ConnToLocalFireBird();
+    fb::Database& db() { return db_; }
+    bool isConnected() const { return db_.isValid(); }
+    // Uses an already opened database (tests, tools).
+    void useDatabase(fb::Database db) { db_ = std::move(db); }
+
+    // --- numbering
+    // Next bill number: prefix + yyyymmdd + "-" + five digits. Empty when an
+    // argument is blank. Database errors reach the caller.
+    QString GetBillCode(const QString& table, const QString& column, const QString& prefix);
+    // Next master-data code: one letter + five digits. Empty when an argument
+    // is blank; on failure tells the user and returns empty.
+    QString GetAutoCode(const QString& table, const QString& column, const QString& prefix);
+
+    // --- checks
+    // True when `qty` is more than the stock of the goods in the warehouse.
+    bool CheckStock(const QString& spCode, const QString& ckName, const Decimal& qty);
+    bool HaveValue(const QString& table, const QString& column, const QString& value);
+
+    // --- lists
+    // Re-opens `query` on page `pageIndex` (setting iPageSize rows) behind the
+    // wait window; errors are shown. Returns the page index unchanged.
+    int PageQuery(DataSet& query, int pageIndex);
+    // NOGET = YSMONEY − GETEDMONEY on the trade-bill lists.
+    void CalcFields(DataSet& query);
+
+    // --- log and captions
+    void WriteLog(const QString& text);
+    // The caption of the first row matching `filter`, or empty.
+    QString GetFieldInfo(const QString& filter);
+    QString GetFieldInfoOnlyOne(const QString& defaultCaption, const QString& filter);
+    FieldCaptions& captions() { return captions_; }
+
+    // --- lookups
+    QString GetZlClassCodeAndName(const QString& table, int id);
+    QString GetDepotName(int id);
+
+    // --- stock warning: goods in use outside their stock limits
+    bool IfShowStockWarning();
+    DataSet& stockWarning() { return stockWarning_; }
+
+    // --- settings load
+    void InitVar();
+
+    // The business date of "today"; tests move it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    // The base statement of the stock-warning list.
+    static const QString kStockWarningSql;
+
+private:
+    QString maxCode(const QString& table, const QString& column, const QString& pattern);
+
+    fb::Database db_;
+    FieldCaptions captions_;
+    DataSet stockWarning_;
+};
