@@ -77,37 +77,41 @@ QString Tdm::maxCode(const QString& table, const QString& column, const QString&
     return row ? (*row)[0].toString().trimmed() : QString();
 }
 
-QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& prefix)
+namespace {
+bool anyBlank(const QString& table, const QString& column, const QString& prefix)
 {
-    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
-        return {};
-    const QString stem = prefix.trimmed() + today().toString(QStringLiteral("yyyyMMdd"));
+    return table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty();
+}
+} // namespace
+
+QString Tdm::nextSequence(const QString& table, const QString& column, const QString& stem, int digitsAt)
+{
     const QString maxNo = maxCode(table.trimmed(), column.trimmed(), stem + QLatin1Char('%'));
     if (maxNo.isEmpty())
-        return stem + QStringLiteral("-00001");
+        return QStringLiteral("00001");
+    bool ok = false;
+    const int last = maxNo.mid(digitsAt, 5).toInt(&ok);
+    if (!ok)
+        throw fb::Error(QStringLiteral("“%1”中没有可以接续的编号。").arg(maxNo));
+    return QStringLiteral("%1").arg(last + 1, 5, 10, QLatin1Char('0'));
+}
+
+QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& prefix)
+{
+    if (anyBlank(table, column, prefix))
+        return {};
+    const QString stem = prefix.trimmed() + today().toString(QStringLiteral("yyyyMMdd"));
     // The five digits after "-" start at the 13th character for a
     // three-character prefix.
-    bool ok = false;
-    const int last = maxNo.mid(12, 5).toInt(&ok);
-    if (!ok)
-        throw fb::Error(QStringLiteral("“%1”不是有效的单据编号。").arg(maxNo));
-    return stem + QLatin1Char('-') + QStringLiteral("%1").arg(last + 1, 5, 10, QLatin1Char('0'));
+    return stem + QLatin1Char('-') + nextSequence(table, column, stem, 12);
 }
 
 QString Tdm::GetAutoCode(const QString& table, const QString& column, const QString& prefix)
 {
-    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || prefix.trimmed().isEmpty())
+    if (anyBlank(table, column, prefix))
         return {};
-    const QString stem = prefix.trimmed();
     try {
-        const QString maxNo = maxCode(table.trimmed(), column.trimmed(), stem + QLatin1Char('%'));
-        if (maxNo.isEmpty())
-            return stem + QStringLiteral("00001");
-        bool ok = false;
-        const int last = maxNo.mid(1, 5).toInt(&ok);
-        if (!ok)
-            throw fb::Error(QStringLiteral("“%1”不是自动编码。").arg(maxNo));
-        return stem + QStringLiteral("%1").arg(last + 1, 5, 10, QLatin1Char('0'));
+        return prefix.trimmed() + nextSequence(table, column, prefix.trimmed(), 1);
     } catch (const fb::Error&) {
         ShowInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
         return {};

@@ -76,6 +76,9 @@ public:
 
 private:
     QString maxCode(const QString& table, const QString& column, const QString& pattern);
+    // The five digits at `digitsAt` of the highest code starting with `stem`,
+    // plus one; "00001" when there is none. Throws when they are no number.
+    QString nextSequence(const QString& table, const QString& column, const QString& stem, int digitsAt);
 
     fb::Database db_;
     FieldCaptions captions_;
