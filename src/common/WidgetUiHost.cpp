@@ -1,13 +1,12 @@
 #include "common/WidgetUiHost.h"
 
+#include "app/Unit_Process.h"
+#include "common/Unit_MsgDialog.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 WidgetUiHost::WidgetUiHost() = default;
 WidgetUiHost::~WidgetUiHost() = default;
@@ -19,22 +18,16 @@ QWidget* WidgetUiHost::parentWindow() const
 
 void WidgetUiHost::showMessage(MessageKind kind, const QString& title, const QString& text)
 {
-    QMessageBox box(kind == MessageKind::Error     ? QMessageBox::Critical
-                    : kind == MessageKind::Warning ? QMessageBox::Warning
-                                                   : QMessageBox::Information,
-                    title, text, QMessageBox::NoButton, parentWindow());
-    box.addButton(QStringLiteral("关闭"), QMessageBox::AcceptRole);
-    box.exec();
+    TfrmMsgDialog box(parentWindow());
+    box.prepare(kind, title, text);
+    box.ShowMessage(title, text);
 }
 
 bool WidgetUiHost::askYesNo(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parentWindow());
-    QAbstractButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    QAbstractButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    TfrmMsgDialog box(parentWindow());
+    box.prepare(MessageKind::Question, title, text);
+    return box.ShowMessage(title, text);
 }
 
 std::optional<QString> WidgetUiHost::askText(const QString& caption, const QString& prompt, const QString& initial,
@@ -79,19 +72,10 @@ int WidgetUiHost::runModal(QDialog& dialog)
 
 void WidgetUiHost::beginWait(const QString& text)
 {
-    if (waitDepth_++ == 0) {
-        waitWindow_ = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
-        auto* layout = new QVBoxLayout(waitWindow_.get());
-        auto* label = new QLabel(text);
-        label->setObjectName(QStringLiteral("lblWait"));
-        layout->addWidget(label);
-        waitWindow_->setWindowModality(Qt::ApplicationModal);
-        waitWindow_->show();
-    } else if (auto* label = waitWindow_->findChild<QLabel*>(QStringLiteral("lblWait"))) {
-        label->setText(text);
-    }
+    if (waitDepth_++ == 0)
+        waitWindow_ = std::make_unique<TfrmProcess>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    waitWindow_->beginWait(text);
 }
 
 void WidgetUiHost::endWait()
@@ -99,6 +83,8 @@ void WidgetUiHost::endWait()
     if (waitDepth_ == 0)
         return;
     QApplication::restoreOverrideCursor();
-    if (--waitDepth_ == 0)
+    if (--waitDepth_ == 0) {
+        waitWindow_->EndWait();
         waitWindow_.reset();
+    }
 }

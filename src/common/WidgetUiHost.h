@@ -5,10 +5,10 @@
 #include <memory>
 
 class QWidget;
+class TfrmProcess;
 
-// The host the program installs: real, modal windows. The program's own
-// message window and wait window replace the plain Qt boxes used here once
-// they exist; every caller already goes through this one place.
+// The host the program installs: real, modal windows — the program's own
+// message window and wait window, Qt's input boxes and file choosers.
 class WidgetUiHost final : public UiHost {
 public:
     WidgetUiHost();
@@ -31,6 +31,6 @@ public:
 private:
     QWidget* parentWindow() const;
 
-    std::unique_ptr<QWidget> waitWindow_;
+    std::unique_ptr<TfrmProcess> waitWindow_;
     int waitDepth_ = 0;
 };
