@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(WholeSyllables, PinyinCode, testing::Values(
     Case{"双床", kWhole, "SHUANGCHUANG"},
     Case{"女绿略", kWhole, "NVLVLVE"},
     Case{"A4纸", kWhole, "A4ZHI"},
-    Case{"嗯", kWhole, "N"}));
+    Case{"嗯", kWhole, "EN"}));
 
 // Single-byte characters other than letters and digits.
 INSTANTIATE_TEST_SUITE_P(Punctuation, PinyinCode, testing::Values(
@@ -144,7 +144,28 @@ INSTANTIATE_TEST_SUITE_P(FixedReadings, PinyinCode, testing::Values(
     Case{"单", kWhole, "DAN"},
     Case{"会", kWhole, "HUI"},
     Case{"还", kWhole, "HAI"},
-    Case{"谁", kWhole, "SHEI"}));
+    Case{"谁", kWhole, "SHUI"}));
+
+// Characters whose first reading is an interjection, colloquial or dialect
+// syllable outside standard Mandarin get the nearest standard one.
+INSTANTIATE_TEST_SUITE_P(StandardSyllables, PinyinCode, testing::Values(
+    Case{"谁", kWhole, "SHUI"},
+    Case{"谁", kMark, "S"},
+    Case{"嗯", kWhole, "EN"},
+    Case{"嗯", kMark, "E"},
+    Case{"剋", kWhole, "KE"},
+    Case{"呣", kWhole, "MOU"},
+    Case{"噷", kWhole, "HEN"},
+    Case{"挼", kWhole, "RUO"},
+    Case{"欻", kWhole, "XU"},
+    Case{"歘", kWhole, "XU"},
+    Case{"覅", kWhole, "FEI"},
+    Case{"黁", kWhole, "NEN"},
+    // Standard syllables of their own, kept as they are.
+    Case{"扽", kWhole, "DEN"},
+    Case{"囖", kWhole, "LO"},
+    Case{"哟", kWhole, "YO"},
+    Case{"哦", kWhole, "O"}));
 
 struct CutCase {
     const char* text;
@@ -310,6 +331,31 @@ TEST(PinyinInitials, EveryGb2312HanziHasASyllable)
                 ASSERT_TRUE(letter >= 'A' && letter <= 'Z') << std::hex << lead << trail << " " << syllable;
         }
     }
+}
+
+// No hanzi anywhere in GBK reads as one of the syllables standard Mandarin
+// lacks. The symbol rows 0xA1..0xA9 are left out: their full-width M and N
+// rightly give "M" and "N".
+TEST(PinyinInitials, OnlyStandardSyllables)
+{
+    const std::vector<std::string> outside = {
+        "M", "N", "NG", "HM", "HNG", "SHEI", "ZHEI", "KEI", "TEI", "RUA", "CHUA", "FIAO", "NUN", "R",
+    };
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        if (lead >= 0xA1 && lead <= 0xA9)
+            continue;
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char bytes[] = {char(lead), char(trail)};
+            const std::string syllable = GbkCode(QByteArray(bytes, 2), kWhole);
+            EXPECT_EQ(std::find(outside.begin(), outside.end(), syllable), outside.end())
+                << std::hex << lead << trail << " " << syllable;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20000);
 }
 
 } // namespace
