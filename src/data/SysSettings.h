@@ -59,6 +59,7 @@ inline constexpr QStringView UKEY = u"UKEY";
 inline constexpr QStringView LocalUser = u"LocalUser";
 inline constexpr QStringView CloudUser = u"CloudUser";
 inline constexpr QStringView CloudPort = u"CloudPort";
+inline constexpr QStringView ServicePort = u"ServicePort";
 } // namespace SettingKeys
 
 // Everything in the program folder's SysSet.ini. Get one from readDefaults()
@@ -118,6 +119,7 @@ struct SysSettings {
     QString localUser;  // database user for local embedded files
     QString cloudUser;
     QString cloudPort;
+    QString servicePort; // TCP port of the server service (dir / bak / DBK)
 
     static QString fileName();  // "SysSet.ini"
     // programDir is the program folder; a missing trailing separator is added.

@@ -2,6 +2,8 @@
 
 #include "common/Common.h"
 #include "common/UiHost.h"
+#include "data/CloudKey.h"
+#include "data/IdleDisconnect.h"
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
 
@@ -36,14 +38,22 @@ void Tdm::DataModuleCreate()
     case SysSettings::DbLocal:
         ConnToLocalFireBird();
         break;
+    case SysSettings::DbLanServer:
+        ConnToNetFireBird();
+        break;
+    case SysSettings::DbCloud:
+        ConnToYunFireBird();
+        break;
     default:
         throw fb::Error(QStringLiteral("没有该软件连接类型"));
     }
     InitVar();
+    idle_ = std::make_unique<IdleDisconnect>(db_);
 }
 
 void Tdm::DataModuleDestroy()
 {
+    idle_.reset();
     db_ = fb::Database();
     AppContext& app = appContext();
     app.catalogue = fb::Database();
@@ -60,6 +70,36 @@ void Tdm::ConnToLocalFireBird()
         db_ = fb::Database::attach(fb::ConnectionParams::embedded(file, app.settings.localUser));
     } catch (const fb::Error& e) {
         throw fb::Error(QStringLiteral("连接到账套文件失败。") + e.message(), e.codes());
+    }
+}
+
+void Tdm::ConnToNetFireBird()
+{
+    const AppContext& app = appContext();
+    const SysSettings& s = app.settings;
+    WaitWindow wait(QStringLiteral("正在连接服务器，请稍后......"));
+    try {
+        db_ = fb::Database::attach(fb::ConnectionParams::server(s.serverIP.trimmed(), s.serverPort.trimmed(),
+                                                                app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
+                                                                s.loginNetName.trimmed(), s.pwd.trimmed()));
+    } catch (const fb::Error& e) {
+        throw fb::Error(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes());
+    }
+}
+
+void Tdm::ConnToYunFireBird()
+{
+    const AppContext& app = appContext();
+    WaitWindow wait(QStringLiteral("正在连接服务器，请稍后......"));
+    try {
+        const auto target = decodeCloudKey(app.cloudKey);
+        if (!target)
+            throw fb::Error(QStringLiteral("云端身份验证密匙不正确。"));
+        db_ = fb::Database::attach(fb::ConnectionParams::server(target->host, app.settings.cloudPort.trimmed(),
+                                                                app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
+                                                                app.settings.cloudUser.trimmed(), target->password));
+    } catch (const fb::Error& e) {
+        throw fb::Error(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes());
     }
 }
 

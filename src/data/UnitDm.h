@@ -7,6 +7,9 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
+
+class IdleDisconnect;
 
 // The data module: owner of the account-set connection and home of the
 // services every screen uses (numbering, stock test, existence test, paged
@@ -19,12 +22,17 @@ public:
     Tdm& operator=(const Tdm&) = delete;
 
     // --- connection
-    // Opens the account set by the connection kind, then loads the settings.
-    // Throws fb::Error with the stated message when the set cannot be opened.
+    // Opens the account set by the connection kind, then loads the settings
+    // and starts the idle rule. Throws fb::Error with the stated message when
+    // the set cannot be opened.
     void DataModuleCreate();
     void DataModuleDestroy();
     // The local kind: Data/<account set>.FDB through the embedded engine.
     void ConnToLocalFireBird();
+    // The server kinds: <server data folder><account set>.FDB over TCP, with
+    // the LAN settings or the cloud key.
+    void ConnToNetFireBird();
+    void ConnToYunFireBird();
     fb::Database& db() { return db_; }
     bool isConnected() const { return db_.isValid(); }
     // Uses an already opened database (tests, tools).
@@ -81,6 +89,7 @@ private:
     QString nextSequence(const QString& table, const QString& column, const QString& stem, int digitsAt);
 
     fb::Database db_;
+    std::unique_ptr<IdleDisconnect> idle_;
     FieldCaptions captions_;
     DataSet stockWarning_;
 };

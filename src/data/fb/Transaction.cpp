@@ -49,12 +49,24 @@ Transaction::Transaction(Database& db, const TransactionOptions& options) : db_(
 {
     if (!db_.isValid())
         throw Error(QStringLiteral("数据库连接未建立。"));
-    IAttachment* att = db_.impl()->requireAttachment();
     const QByteArray tpb = tpbFor(options);
-    detail::Status st;
-    handle_ = att->startTransaction(&st, static_cast<unsigned>(tpb.size()),
-                                    reinterpret_cast<const unsigned char*>(tpb.constData()));
-    st.check();
+    auto start = [&] {
+        IAttachment* att = db_.impl()->requireAttachment();
+        detail::Status st;
+        handle_ = att->startTransaction(&st, static_cast<unsigned>(tpb.size()),
+                                        reinterpret_cast<const unsigned char*>(tpb.constData()));
+        st.check();
+    };
+    try {
+        start();
+    } catch (const Error& e) {
+        // A connection the server dropped (a restart, a network break) is
+        // found here, before any work: open it again and go on once.
+        if (!e.isConnectionLost() || db_.impl()->activeTransactions > 0)
+            throw;
+        db_.detach();
+        start();
+    }
     ++db_.impl()->activeTransactions;
 }
 

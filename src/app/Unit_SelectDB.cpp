@@ -1,0 +1,170 @@
+#include "app/Unit_SelectDB.h"
+
+#include "app/Unit_AddDB.h"
+#include "app/Unit_NetConfig.h"
+#include "app/Unit_YunConfig.h"
+#include "common/UiHost.h"
+#include "data/fb/Error.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TfrmSelectDB::TfrmSelectDB(AppContext& app, QWidget* parent) : TfrmBase(parent), app_(app)
+{
+    setObjectName(QStringLiteral("frmSelectDB"));
+    setWindowTitle(QStringLiteral("账套文件管理"));
+
+    grid = new QTableWidget(0, 3, this);
+    grid->setObjectName(QStringLiteral("DBGrid"));
+    grid->setAccessibleName(QStringLiteral("账套列表"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("账套名称"), QStringLiteral("建立时间"), QStringLiteral("账套说明")});
+    grid->setColumnWidth(0, 100);
+    grid->setColumnWidth(1, 110);
+    grid->setColumnWidth(2, 230);
+    grid->verticalHeader()->setDefaultSectionSize(25);
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { loginClicked(); });
+
+    auto makeButton = [this](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnLogin = makeButton(QStringLiteral("登陆账套"), "btnLogin");
+    btnAdd = makeButton(QStringLiteral("建立账套"), "btnAdd");
+    btnDel = makeButton(QStringLiteral("删除账套"), "btnDel");
+    btnPwd = makeButton(QStringLiteral("账套密码"), "btnPwd");
+    connect(btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::loginClicked);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmSelectDB::addClicked);
+    connect(btnDel, &QPushButton::clicked, this, &TfrmSelectDB::deleteClicked);
+    connect(btnPwd, &QPushButton::clicked, this, &TfrmSelectDB::passwordClicked);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {btnLogin, btnAdd, btnDel, btnPwd})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(grid, 1);
+    layout->addLayout(buttons);
+    resize(620, 360);
+
+    // Account sets on a server are managed on the server.
+    const bool local = app_.dbType == SysSettings::DbLocal;
+    btnAdd->setVisible(local);
+    btnDel->setVisible(local);
+    btnPwd->setVisible(local);
+}
+
+bool TfrmSelectDB::openCatalogue()
+{
+    canLogin_ = false;
+    if (app_.dbType != SysSettings::DbLocal && app_.dbType != SysSettings::DbLanServer
+        && app_.dbType != SysSettings::DbCloud) {
+        ShowWarning(QStringLiteral("没有该软件连接类型"));
+        return false;
+    }
+    try {
+        app_.catalogue = AccountSets::openCatalogue(app_);
+    } catch (const fb::Error& e) {
+        app_.catalogue = fb::Database();
+        ShowWarning(e.message());
+        // The address or key can be corrected for the next start.
+        if (app_.dbType == SysSettings::DbLanServer) {
+            TfrmNetConfig config(app_.programDir, this);
+            uiHost().runModal(config);
+        } else if (app_.dbType == SysSettings::DbCloud) {
+            TfrmYunConfig config(app_.programDir, this);
+            uiHost().runModal(config);
+        }
+        return false;
+    }
+    loadList();
+    return true;
+}
+
+void TfrmSelectDB::loadList()
+{
+    WaitWindow wait(QStringLiteral("正在载入账套，请稍后......"));
+    rows_.clear();
+    listOpen_ = false;
+    try {
+        rows_ = AccountSets::list(app_.catalogue, app_);
+        listOpen_ = true;
+    } catch (const fb::Error& e) {
+        ShowError(QStringLiteral("读取账套管理文件失败。") + e.message());
+    }
+    grid->setRowCount(static_cast<int>(rows_.size()));
+    for (int i = 0; i < grid->rowCount(); ++i) {
+        const AccountSetRow& r = rows_[i];
+        grid->setItem(i, 0, new QTableWidgetItem(r.name));
+        grid->setItem(i, 1, new QTableWidgetItem(r.date.toString(QStringLiteral("yyyy-MM-dd"))));
+        grid->setItem(i, 2, new QTableWidgetItem(r.note));
+    }
+    if (!rows_.empty())
+        selectRow(0);
+}
+
+const AccountSetRow* TfrmSelectDB::currentRow() const
+{
+    const int row = grid->currentRow();
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+        return nullptr;
+    return &rows_[row];
+}
+
+void TfrmSelectDB::selectRow(int row)
+{
+    grid->setCurrentCell(row, 0);
+}
+
+void TfrmSelectDB::loginClicked()
+{
+    if (!listOpen_ || rows_.empty()) {
+        ShowError(QStringLiteral("当前没有账套信息，不能进入系统。"));
+        return;
+    }
+    const AccountSetRow* row = currentRow();
+    if (!row || row->name.trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一个账套。"));
+        return;
+    }
+    app_.serverDataDir = app_.serverDataDir.trimmed();
+    app_.accountSetName = row->name.trimmed();
+    canLogin_ = true;
+    accept();
+}
+
+void TfrmSelectDB::addClicked()
+{
+    TfrmAddDB dialog(app_.catalogue, app_, this);
+    uiHost().runModal(dialog);
+    loadList();
+}
+
+void TfrmSelectDB::deleteClicked()
+{
+    if (AccountSets::remove(app_.catalogue, app_, rows_.empty() ? nullptr : currentRow()))
+        loadList();
+}
+
+void TfrmSelectDB::passwordClicked()
+{
+    if (AccountSets::changePassword(app_.catalogue, app_, rows_.empty() ? nullptr : currentRow()))
+        loadList();
+}
+
+void TfrmSelectDB::done(int result)
+{
+    // Leaving without entering an account set ends the program; the
+    // catalogue connection goes with it.
+    if (!canLogin_)
+        app_.catalogue = fb::Database();
+    TfrmBase::done(result);
+}

@@ -1,0 +1,251 @@
+// The program's requests to the server service, end to end: a real Firebird
+// server and holmsale-server on loopback, the client calls the program uses.
+
+#include "ServiceProcess.h"
+#include "ShopOnServer.h"
+
+#include "common/Compression.h"
+#include "data/ServerRequests.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Services.h"
+#include "support/FirebirdServer.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kShop = QStringLiteral("门店A");
+const QString kMarker = QStringLiteral("下载前写入的行");
+// On the server but not in its catalogue.
+const QString kUnlisted = QStringLiteral("门店B");
+
+class ServerRequests : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        firebird = new FirebirdServer;
+        ShopOnServer::addAccountSet(*firebird, kShop, kMarker);
+        ShopOnServer::addAccountSet(*firebird, kUnlisted, kMarker);
+        ShopOnServer::listInCatalogue(*firebird, {kShop});
+        service = new ServiceProcess(*firebird);
+        if (!service->start())
+            FAIL() << "the service did not start: " << service->log().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+        delete firebird;
+        firebird = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!service || service->process().state() != QProcess::Running)
+            GTEST_SKIP() << "no service";
+    }
+
+    static QString backup(const QString& name, const QString& password)
+    {
+        return RequestServerBackup(service->host(), service->port(), name, firebird->user(), password);
+    }
+    static QByteArray download(const QString& name, const QString& password,
+                               std::function<void(qint64, qint64)> progress = {})
+    {
+        return DownloadServerBackup(service->host(), service->port(), name, firebird->user(), password,
+                                    std::move(progress));
+    }
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files);
+    }
+
+    static FirebirdServer* firebird;
+    static ServiceProcess* service;
+};
+
+FirebirdServer* ServerRequests::firebird = nullptr;
+ServiceProcess* ServerRequests::service = nullptr;
+
+TEST_F(ServerRequests, DirGivesTheDataFolderAndOpensItsDatabases)
+{
+    const QString dir = RequestServerDir(service->host(), service->port());
+    EXPECT_EQ(dir, firebird->dataDir());
+    ASSERT_TRUE(dir.endsWith(u'/'));
+
+    const auto over = [&](const QString& file) {
+        return fb::Database::attach(fb::ConnectionParams::server(firebird->host(), firebird->port(), dir + file,
+                                                                 firebird->user(), firebird->password()));
+    };
+    fb::Database catalogue = over(QStringLiteral("Mutildb.FDB"));
+    fb::Transaction tr(catalogue);
+    const auto names = fb::query(tr, QStringLiteral("SELECT TRIM(DBNAME) FROM MUTILDBTABLE"));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0][0].toString(), kShop);
+    tr.commit();
+
+    fb::Database shop = over(kShop + QStringLiteral(".FDB"));
+    EXPECT_EQ(ShopOnServer::markerOf(shop), kMarker);
+}
+
+TEST_F(ServerRequests, BakLeavesABackupOnTheServerAndSaysWhere)
+{
+    const QString prefix = QStringLiteral("服务器备份成功：");
+    const QString reply = backup(kShop, firebird->password());
+    ASSERT_TRUE(reply.startsWith(prefix)) << reply.toStdString();
+    const QString file = QDir::fromNativeSeparators(reply.mid(prefix.size()));
+    EXPECT_EQ(QFileInfo(file).absolutePath() + u'/', service->backupDir());
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".fbk"))) << file.toStdString();
+
+    // It is a real backup: restored, it holds the row written before.
+    const QString restored = firebird->dataDir() + QStringLiteral("从备份恢复.FDB");
+    fb::ServiceManager(fb::ServiceParams::server(firebird->host(), firebird->port(), firebird->user(),
+                                                 firebird->password()))
+        .restore(file, restored);
+    fb::Database db = fb::Database::attach(firebird->params(QStringLiteral("从备份恢复.FDB")));
+    EXPECT_EQ(ShopOnServer::markerOf(db), kMarker);
+
+    // A second backup in the same second does not overwrite the first.
+    const QString again = backup(kShop, firebird->password());
+    ASSERT_TRUE(again.startsWith(prefix)) << again.toStdString();
+    EXPECT_NE(again, reply);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(ServerRequests, DownloadInflatesToADatabaseThatOpensHere)
+{
+    std::vector<std::pair<qint64, qint64>> calls;
+    QByteArray body = download(kShop, firebird->password(),
+                               [&](qint64 received, qint64 total) { calls.emplace_back(received, total); });
+
+    const qint64 total = body.size();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), std::make_pair(qint64(0), total));
+    EXPECT_EQ(calls.back(), std::make_pair(total, total));
+    // A template database is larger than one chunk, so the exchange really
+    // went chunk by chunk, and every step moved forward by at most one chunk.
+    EXPECT_GT(total, kServerChunkSize);
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].second, total);
+        EXPECT_GT(calls[i].first, calls[i - 1].first);
+        EXPECT_LE(calls[i].first - calls[i - 1].first, kServerChunkSize);
+    }
+
+    ASSERT_TRUE(DecompressStream(body));
+    QTemporaryDir here;
+    const QString file = here.filePath(QStringLiteral("下载.FDB"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(body);
+    out.close();
+    fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(file, TestProgramFolder::embeddedUser()));
+    EXPECT_EQ(ShopOnServer::markerOf(db), kMarker);
+
+    // The service tidies up: no transient copy stays behind.
+    EXPECT_TRUE(service->waitForLog(QStringLiteral("已发送 %1 字节").arg(total)));
+    EXPECT_EQ(filesIn(service->backupDir() + QStringLiteral("Temp/")), QStringList());
+}
+
+TEST_F(ServerRequests, NamesOutsideTheCatalogueAreRefused)
+{
+    const QStringList before = filesIn(service->backupDir());
+    const QString names[] = {
+        QStringLiteral("../") + kShop,
+        QStringLiteral(".."),
+        QStringLiteral("门店/A"),
+        QStringLiteral("门店\\A"),
+        QString(),
+        QStringLiteral("门店\u0001A"),
+        QStringLiteral("门店\rA"),
+        kUnlisted,                    // a file on the server, but not an account set of its catalogue
+        kShop + u' ',                 // names are compared exactly
+        QStringLiteral("门店a"),      // letter case counts
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(backup(name, firebird->password()), QStringLiteral("账套名称不正确。"));
+        try {
+            download(name, firebird->password());
+            ADD_FAILURE() << "downloaded";
+        } catch (const ServerRequestError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("账套名称不正确。"));
+        }
+    }
+    EXPECT_EQ(filesIn(service->backupDir()), before);
+    EXPECT_TRUE(service->waitForLog(QStringLiteral("拒绝：账套不在账套目录中")));
+    EXPECT_TRUE(service->waitForLog(QStringLiteral("[../%1] 拒绝：账套名称不正确").arg(kShop)));
+}
+
+TEST_F(ServerRequests, WrongCredentialsAreRefused)
+{
+    const QStringList before = filesIn(service->backupDir());
+    struct Case {
+        const char* what;
+        QString user;
+        QString password;
+    };
+    const Case cases[] = {
+        {"wrong password", firebird->user(), QStringLiteral("错误的密码")},
+        {"unknown user", QStringLiteral("NOBODY"), firebird->password()},
+        {"no password", firebird->user(), QString()},
+        {"no user", QString(), firebird->password()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RequestServerBackup(service->host(), service->port(), kShop, c.user, c.password),
+                  QStringLiteral("用户名或密码不正确，不能备份。"));
+        try {
+            DownloadServerBackup(service->host(), service->port(), kShop, c.user, c.password);
+            ADD_FAILURE() << "downloaded";
+        } catch (const ServerRequestError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("用户名或密码不正确，不能下载。"));
+        }
+    }
+    EXPECT_EQ(filesIn(service->backupDir()), before);
+}
+
+TEST_F(ServerRequests, TheLogNamesRequestsButNeverPasswords)
+{
+    const QString wrong = QStringLiteral("Geheim-错误-4711");
+    ASSERT_TRUE(backup(kShop, firebird->password()).startsWith(QStringLiteral("服务器备份成功：")));
+    EXPECT_THROW(download(kShop, wrong), ServerRequestError);
+    ASSERT_TRUE(service->waitForLog(QStringLiteral("DBK [%1] 拒绝：用户名或密码不正确").arg(kShop)));
+
+    const QString log = service->log();
+    EXPECT_TRUE(log.contains(QStringLiteral("127.0.0.1:")));
+    EXPECT_TRUE(log.contains(QStringLiteral("bak [%1] 服务器备份成功：").arg(kShop)));
+    for (const QString& secret : {firebird->password(), wrong}) {
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(log.contains(QString::fromLatin1(secret.toUtf8().toBase64()))) << secret.toStdString();
+    }
+}
+
+TEST_F(ServerRequests, NothingListeningIsARequestError)
+{
+    const quint16 port = ServiceProcess::freePort();
+    const std::function<void()> calls[] = {
+        [&] { RequestServerDir(QStringLiteral("127.0.0.1"), port); },
+        [&] { RequestServerBackup(QStringLiteral("127.0.0.1"), port, kShop, firebird->user(), firebird->password()); },
+        [&] { DownloadServerBackup(QStringLiteral("127.0.0.1"), port, kShop, firebird->user(), firebird->password()); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const ServerRequestError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("连接服务器 127.0.0.1:%1 失败：").arg(port)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("refused"))) << e.message().toStdString();
+        }
+    }
+}
+
+} // namespace
