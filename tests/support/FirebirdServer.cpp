@@ -76,7 +76,13 @@ FirebirdServer::FirebirdServer()
     if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
         fail(QStringLiteral("setting the SYSDBA password failed: ") + QString::fromUtf8(isql.readAll()));
 
-    process_.setProcessEnvironment(env);
+    env_ = env;
+    start();
+}
+
+void FirebirdServer::start()
+{
+    process_.setProcessEnvironment(env_);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(kServerBinary, {});
     if (!process_.waitForStarted(10000))
@@ -96,6 +102,11 @@ FirebirdServer::FirebirdServer()
 
 FirebirdServer::~FirebirdServer()
 {
+    stop();
+}
+
+void FirebirdServer::stop()
+{
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();
@@ -103,6 +114,12 @@ FirebirdServer::~FirebirdServer()
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+void FirebirdServer::restart()
+{
+    stop();
+    start();
 }
 
 QString FirebirdServer::dataDir() const

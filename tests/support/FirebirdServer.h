@@ -29,7 +29,14 @@ public:
     // Copies the account-set template into the data folder.
     QString addAccountSet(const QString& name);
 
+    // Stops the server (every connection to it is dropped) and starts it
+    // again on the same port.
+    void restart();
+
 private:
+    void start();
+    void stop();
+    QProcessEnvironment env_;
     QTemporaryDir root_;
     QProcess process_;
     int port_ = 0;
