@@ -80,10 +80,12 @@ TEST_F(PasswordChangeTest, RefusalsInOrder)
         dlg.btnSave()->click();
         ui.expectWarning(c.warning);
         ui.expectNothingMore();
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(dlg.focusWidget()->objectName(), QString::fromLatin1(c.focus));
-        if (c.secondSelected)
+        }
+        if (c.secondSelected) {
             EXPECT_EQ(dlg.edtNewPassword2()->selectedText(), c.repeated);
+        }
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(stored(t, kZhang.name, "USERPASSWORD"), passwordBefore);
         EXPECT_EQ(appContext().op.password, kZhang.password);

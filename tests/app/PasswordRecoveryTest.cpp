@@ -106,8 +106,9 @@ TEST_F(PasswordRecoveryTest, RefusalsInOrderRevealAndChangeNothing)
         ui.expectWarning(c.warning);
         ui.expectNothingMore();
         EXPECT_TRUE(ui.requests().empty()); // no new password asked for
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(dlg.focusWidget()->objectName(), QString::fromLatin1(c.focus));
+        }
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(passwordUnchanged());
         for (const auto& m : ui.allMessages())

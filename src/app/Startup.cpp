@@ -1,0 +1,146 @@
+#include "app/Startup.h"
+
+#include "app/UnitMain.h"
+#include "app/Unit_Login.h"
+#include "app/Unit_NetConfig.h"
+#include "app/Unit_SelectDB.h"
+#include "app/Unit_YunConfig.h"
+#include "common/UiHost.h"
+#include "common/WidgetUiHost.h"
+#include "data/AppContext.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QLockFile>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QToolTip>
+
+#include <memory>
+
+namespace Startup {
+
+namespace {
+
+std::unique_ptr<QLockFile> instanceLock;
+
+QString lockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/TarnwickApp.lock");
+}
+
+// One copy per user session. A copy that crashed leaves a lock whose owner
+// no longer runs; QLockFile recognises and removes it.
+bool takeInstanceLock()
+{
+    instanceLock = std::make_unique<QLockFile>(lockPath());
+    instanceLock->setStaleLockTime(0);
+    return instanceLock->tryLock(0);
+}
+
+void fixFormats(QApplication& application)
+{
+    QApplication::setApplicationName(QStringLiteral("禾岚进销存普及版"));
+    QApplication::setApplicationDisplayName(QStringLiteral("禾岚进销存普及版"));
+    // Dates, times and numbers are written by the program's own fixed
+    // formats ("yyyy-MM-dd", "hh:mm:ss", Decimal); the C locale keeps
+    // anything Qt formats by itself equally independent of the user's region.
+    QLocale::setDefault(QLocale::c());
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipText, Qt::red);
+    QToolTip::setPalette(tips);
+    Q_UNUSED(application);
+}
+
+void showServerSettings(const AppContext& app)
+{
+    if (app.dbType == SysSettings::DbLanServer) {
+        TfrmNetConfig dialog(app.programDir);
+        uiHost().runModal(dialog);
+    } else if (app.dbType == SysSettings::DbCloud) {
+        TfrmYunConfig dialog(app.programDir);
+        uiHost().runModal(dialog);
+    }
+}
+
+} // namespace
+
+int run(QApplication& application)
+{
+    static WidgetUiHost host;
+    installUiHost(&host);
+
+    if (!takeInstanceLock()) {
+        ShowInfo(QStringLiteral("应用程序已经运行。 "));
+        return 0;
+    }
+    fixFormats(application);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        if (size.width() < 1024 || size.height() < 768)
+            ShowInfo(QStringLiteral("您的显示器分辨率较小,为了软件显示效果更佳，建议使用高于该分辨率的显示器"));
+    }
+
+    AppContext& app = appContext();
+    app.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    QFile::remove(app.programDir + QStringLiteral("TarnwickAppOld.exe"));
+    try {
+        app.settings = SysSettings::load(app.programDir);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    app.dbType = app.settings.dbType;
+
+    {
+        TfrmSelectDB selectDB(app);
+        if (!selectDB.openCatalogue())
+            return 1;
+        uiHost().runModal(selectDB);
+        if (!selectDB.CanLogin())
+            return 0;
+    }
+
+    Tdm dm;
+    try {
+        dm.DataModuleCreate();
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const fb::Error*>(&e);
+        ShowError(db ? db->message() : QString::fromUtf8(e.what()));
+        showServerSettings(app);
+        return 1;
+    }
+
+    {
+        TfrmLogin login(dm);
+        uiHost().runModal(login);
+        if (!login.CanLogin())
+            return 0;
+    }
+
+    TfrmMain mainWindow(dm, app);
+    mainWindow.showMaximized();
+    const int code = QApplication::exec();
+    dm.DataModuleDestroy();
+    instanceLock.reset();
+    return code;
+}
+
+void restart()
+{
+    instanceLock.reset();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    QCoreApplication::exit(0);
+}
+
+} // namespace Startup
