@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/SingleInstance.h"
 #include "app/UnitMain.h"
 #include "app/Unit_Login.h"
 #include "app/Unit_NetConfig.h"
@@ -15,36 +16,20 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QLockFile>
 #include <QPalette>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QToolTip>
 
-#include <memory>
 
 namespace Startup {
 
 namespace {
 
-std::unique_ptr<QLockFile> instanceLock;
-
-QString lockPath()
+SingleInstance& instance()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/TarnwickApp.lock");
-}
-
-// One copy per user session. A copy that crashed leaves a lock whose owner
-// no longer runs; QLockFile recognises and removes it.
-bool takeInstanceLock()
-{
-    instanceLock = std::make_unique<QLockFile>(lockPath());
-    instanceLock->setStaleLockTime(0);
-    return instanceLock->tryLock(0);
+    static SingleInstance lock;
+    return lock;
 }
 
 void fixFormats(QApplication& application)
@@ -79,7 +64,7 @@ int run(QApplication& application)
     static WidgetUiHost host;
     installUiHost(&host);
 
-    if (!takeInstanceLock()) {
+    if (!instance().acquire()) {
         ShowInfo(QStringLiteral("应用程序已经运行。 "));
         return 0;
     }
@@ -132,13 +117,13 @@ int run(QApplication& application)
     mainWindow.showMaximized();
     const int code = QApplication::exec();
     dm.DataModuleDestroy();
-    instanceLock.reset();
+    instance().release();
     return code;
 }
 
 void restart()
 {
-    instanceLock.reset();
+    instance().release();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     QCoreApplication::exit(0);
 }
