@@ -66,8 +66,12 @@ Access CheckAccountSetAccess(const ServiceSettings& settings, const QString& acc
         throw;
     }
     fb::Transaction tr(catalogue, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-    const auto row = fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM MUTILDBTABLE WHERE TRIM(DBNAME) = :name"),
-                                  {{QStringLiteral("name"), accountSet}});
+    // Compared here, not in SQL: SQL equality ignores trailing blanks, and a
+    // name must match exactly.
+    const auto rows = fb::query(tr, QStringLiteral("SELECT TRIM(DBNAME) FROM MUTILDBTABLE"));
     tr.commit();
-    return (*row)[0].toInt() > 0 ? Access::Allowed : Access::NotInCatalogue;
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const fb::Row& row) {
+        return row[0].toString() == accountSet;
+    });
+    return listed ? Access::Allowed : Access::NotInCatalogue;
 }

@@ -30,7 +30,9 @@ void RequestListener::incomingConnection(qintptr socketDescriptor)
 {
     workers_.start([this, socketDescriptor] {
         QTcpSocket socket;
-        if (!socket.setSocketDescriptor(socketDescriptor))
+        // A connection still waiting for a worker when the service stops is
+        // just closed.
+        if (!socket.setSocketDescriptor(socketDescriptor) || stopping_)
             return;
         LineSocket line(socket, stopping_);
         try {

@@ -6,7 +6,7 @@
 void RequestLog::request(const QString& peer, const QString& kind, const QString& accountSet,
                          const QString& result)
 {
-    write(QStringLiteral("%1 %2 %3 [%4] %5").arg(peer, kind, printable(accountSet), printable(result)));
+    write(QStringLiteral("%1 %2 [%3] %4").arg(peer, kind, printable(accountSet), printable(result)));
 }
 
 void RequestLog::note(const QString& text)

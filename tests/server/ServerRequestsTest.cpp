@@ -49,8 +49,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!service || service->process().state() != QProcess::Running)
-            GTEST_SKIP() << "no service";
+        ASSERT_TRUE(service && service->process().state() == QProcess::Running) << "the service is not running";
     }
 
     static QString backup(const QString& name, const QString& password)
@@ -181,7 +180,8 @@ TEST_F(ServerRequests, NamesOutsideTheCatalogueAreRefused)
     }
     EXPECT_EQ(filesIn(service->backupDir()), before);
     EXPECT_TRUE(service->waitForLog(QStringLiteral("拒绝：账套不在账套目录中")));
-    EXPECT_TRUE(service->waitForLog(QStringLiteral("[../%1] 拒绝：账套名称不正确").arg(kShop)));
+    EXPECT_TRUE(service->waitForLog(QStringLiteral("[../%1] 拒绝：账套名称不正确").arg(kShop)))
+        << service->log().toStdString();
 }
 
 TEST_F(ServerRequests, WrongCredentialsAreRefused)

@@ -43,7 +43,7 @@ TEST_F(ServiceManager, BackupThenRestoreGivesADatabaseWithTheSameRows)
     fb::ServiceManager services(params());
     services.backup(path(QStringLiteral("总店.FDB")), path(QStringLiteral("总店.fbk")));
     ASSERT_GT(QFileInfo(path(QStringLiteral("总店.fbk"))).size(), 0);
-    // The same attachment serves a second action once the first has ended.
+    // One manager serves actions one after the other.
     services.restore(path(QStringLiteral("总店.fbk")), path(QStringLiteral("总店副本.FDB")));
 
     fb::Database copy = fb::Database::attach(server->params(QStringLiteral("总店副本.FDB")));
@@ -64,7 +64,9 @@ TEST_F(ServiceManager, FailuresCarryTheServersText)
     fb::ServiceParams wrongPassword = params();
     wrongPassword.password = QStringLiteral("not-it");
     const Case cases[] = {
-        {"wrong password", [&] { fb::ServiceManager{wrongPassword}; }, QStringLiteral("password")},
+        {"wrong password",
+         [&] { fb::ServiceManager(wrongPassword).backup(path(QStringLiteral("总店.FDB")), path(QStringLiteral("无.fbk"))); },
+         QStringLiteral("password")},
         {"missing database",
          [&] { services.backup(path(QStringLiteral("没有.FDB")), path(QStringLiteral("没有.fbk"))); },
          QStringLiteral("没有.FDB")},
@@ -84,7 +86,7 @@ TEST_F(ServiceManager, FailuresCarryTheServersText)
             EXPECT_TRUE(e.message().contains(c.text)) << e.message().toStdString();
         }
     }
-    // A failed action leaves the attachment usable.
+    // A failed action leaves the manager usable.
     services.backup(path(QStringLiteral("总店.FDB")), path(QStringLiteral("之后.fbk")));
     EXPECT_GT(QFileInfo(path(QStringLiteral("之后.fbk"))).size(), 0);
 }

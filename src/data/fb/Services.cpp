@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 
+#include <memory>
+#include <utility>
+
 using namespace Firebird;
 
 namespace fb {
@@ -18,13 +21,13 @@ QByteArray buildSpb(unsigned kind, Fill fill)
     detail::Status st;
     IXpbBuilder* spb = detail::util()->getXpbBuilder(&st, kind, nullptr, 0);
     st.check();
+    const std::unique_ptr<IXpbBuilder, void (*)(IXpbBuilder*)> owner(spb, [](IXpbBuilder* b) { b->dispose(); });
     fill(spb, st);
     st.check();
-    const QByteArray bytes(reinterpret_cast<const char*>(spb->getBuffer(&st)),
-                           static_cast<int>(spb->getBufferLength(&st)));
-    spb->dispose();
+    const unsigned char* data = spb->getBuffer(&st);
+    const unsigned length = spb->getBufferLength(&st);
     st.check();
-    return bytes;
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
 }
 
 // File names travel as the bytes the file system uses (UTF-8 here), as the
@@ -34,6 +37,41 @@ QByteArray pathBytes(const QString& path)
 {
     return path.toUtf8();
 }
+
+// One attachment to the services manager, detached when it goes out of scope.
+class Attachment {
+public:
+    explicit Attachment(const ServiceParams& params)
+    {
+        const QByteArray user = params.user.trimmed().toUtf8();
+        const QByteArray password = params.password.toUtf8();
+        const QByteArray spb = buildSpb(IXpbBuilder::SPB_ATTACH, [&](IXpbBuilder* b, detail::Status& st) {
+            if (!user.isEmpty())
+                b->insertString(&st, isc_spb_user_name, user.constData());
+            if (!password.isEmpty())
+                b->insertString(&st, isc_spb_password, password.constData());
+        });
+        const QByteArray name = params.serviceName().toUtf8();
+        detail::Status st;
+        service_ = detail::provider()->attachServiceManager(&st, name.constData(), static_cast<unsigned>(spb.size()),
+                                                            reinterpret_cast<const unsigned char*>(spb.constData()));
+        st.check();
+    }
+    ~Attachment()
+    {
+        detail::Status st;
+        service_->detach(&st);
+        if (st.failed())
+            service_->release(); // the connection is gone already; drop our reference
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    IService* operator->() const { return service_; }
+
+private:
+    IService* service_ = nullptr;
+};
 
 } // namespace
 
@@ -51,83 +89,52 @@ QString ServiceParams::serviceName() const
     return name + QStringLiteral(":service_mgr");
 }
 
-ServiceManager::ServiceManager(const ServiceParams& params)
-{
-    const QByteArray user = params.user.trimmed().toUtf8();
-    const QByteArray password = params.password.toUtf8();
-    const QByteArray spb = buildSpb(IXpbBuilder::SPB_ATTACH, [&](IXpbBuilder* b, detail::Status& st) {
-        if (!user.isEmpty())
-            b->insertString(&st, isc_spb_user_name, user.constData());
-        if (!password.isEmpty())
-            b->insertString(&st, isc_spb_password, password.constData());
-    });
-    const QByteArray name = params.serviceName().toUtf8();
-    detail::Status st;
-    service_ = detail::provider()->attachServiceManager(&st, name.constData(), static_cast<unsigned>(spb.size()),
-                                                        reinterpret_cast<const unsigned char*>(spb.constData()));
-    st.check();
-}
-
-ServiceManager::~ServiceManager()
-{
-    if (!service_)
-        return;
-    detail::Status st;
-    service_->detach(&st);
-    if (st.failed())
-        service_->release(); // the connection is gone already; drop our reference
-}
+ServiceManager::ServiceManager(ServiceParams params) : params_(std::move(params)) {}
 
 void ServiceManager::backup(const QString& database, const QString& backupFile)
 {
     const QByteArray db = pathBytes(database);
     const QByteArray file = pathBytes(backupFile);
-    const QByteArray spb = buildSpb(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, detail::Status& st) {
+    run(buildSpb(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, detail::Status& st) {
         b->insertTag(&st, isc_action_svc_backup);
         b->insertString(&st, isc_spb_dbname, db.constData());
         b->insertString(&st, isc_spb_bkp_file, file.constData());
-    });
-    run(reinterpret_cast<const unsigned char*>(spb.constData()), static_cast<unsigned>(spb.size()));
+    }));
 }
 
 void ServiceManager::restore(const QString& backupFile, const QString& database)
 {
     const QByteArray db = pathBytes(database);
     const QByteArray file = pathBytes(backupFile);
-    const QByteArray spb = buildSpb(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, detail::Status& st) {
+    run(buildSpb(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, detail::Status& st) {
         b->insertTag(&st, isc_action_svc_restore);
         b->insertString(&st, isc_spb_bkp_file, file.constData());
         b->insertString(&st, isc_spb_dbname, db.constData());
         b->insertInt(&st, isc_spb_options, isc_spb_res_create);
-    });
-    run(reinterpret_cast<const unsigned char*>(spb.constData()), static_cast<unsigned>(spb.size()));
+    }));
 }
 
-void ServiceManager::run(const unsigned char* spb, unsigned length)
+void ServiceManager::run(const QByteArray& startSpb)
 {
+    Attachment service(params_);
     detail::Status st;
-    service_->start(&st, length, spb);
+    service->start(&st, static_cast<unsigned>(startSpb.size()),
+                   reinterpret_cast<const unsigned char*>(startSpb.constData()));
     st.check();
-    waitUntilFinished();
-}
 
-void ServiceManager::waitUntilFinished()
-{
-    // Without the verbose option the service writes no progress lines, so a
-    // line request blocks in the server until the action ends and then comes
+    // Without the verbose option the action writes no lines, so a line
+    // request blocks in the server until the action has ended and then comes
     // back empty. An action that failed reports its error on that request.
     const unsigned char items[] = {isc_info_svc_line};
     unsigned char buffer[4096];
-    detail::Status st;
     for (;;) {
-        service_->query(&st, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
+        service->query(&st, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
         st.check();
-        const unsigned char* p = buffer;
-        if (*p == isc_info_data_not_ready)
+        if (buffer[0] == isc_info_data_not_ready)
             continue;
-        if (*p != isc_info_svc_line)
+        if (buffer[0] != isc_info_svc_line)
             throw Error(QStringLiteral("服务管理器的回复无法识别。"));
-        const unsigned lineLength = static_cast<unsigned>(p[1]) | (static_cast<unsigned>(p[2]) << 8);
+        const unsigned lineLength = static_cast<unsigned>(buffer[1]) | (static_cast<unsigned>(buffer[2]) << 8);
         if (lineLength == 0)
             return;
     }

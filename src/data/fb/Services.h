@@ -2,8 +2,6 @@
 
 #include <QString>
 
-namespace Firebird { class IService; }
-
 namespace fb {
 
 // Where a Firebird server's services manager listens and as whom to use it.
@@ -21,16 +19,16 @@ struct ServiceParams {
     QString serviceName() const;
 };
 
-// One attachment to a services manager. Every action waits until the server
-// has finished it, so when a call returns the file it made is complete; a
+// The services manager of one Firebird server. Every action runs on an
+// attachment of its own and waits until the server has finished it, so when
+// a call returns the file it made is complete. (A services attachment runs
+// one action at a time, and the server may still count a just-finished action
+// as running for a moment; separate attachments never see it "busy".) A
 // failure of the action (a missing database, a file that already exists,
 // wrong credentials) throws fb::Error with the server's text.
 class ServiceManager {
 public:
-    explicit ServiceManager(const ServiceParams& params);
-    ~ServiceManager();
-    ServiceManager(const ServiceManager&) = delete;
-    ServiceManager& operator=(const ServiceManager&) = delete;
+    explicit ServiceManager(ServiceParams params);
 
     // A gbak backup of a database that may be in use: it is read in one
     // snapshot, so the backup is consistent whatever other users are doing.
@@ -41,10 +39,9 @@ public:
     void restore(const QString& backupFile, const QString& database);
 
 private:
-    void run(const unsigned char* spb, unsigned length);
-    void waitUntilFinished();
+    void run(const QByteArray& startSpb);
 
-    Firebird::IService* service_ = nullptr;
+    ServiceParams params_;
 };
 
 } // namespace fb
