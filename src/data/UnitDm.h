@@ -10,6 +10,7 @@
 #include <memory>
 
 class IdleDisconnect;
+class TDataGrid;
 
 // The data module: owner of the account-set connection and home of the
 // services every screen uses (numbering, stock test, existence test, paged
@@ -57,6 +58,19 @@ public:
     int PageQuery(DataSet& query, int pageIndex);
     // NOGET = YSMONEY − GETEDMONEY on the trade-bill lists.
     void CalcFields(DataSet& query);
+
+    // --- grids (implemented with the grid, in src/framework/DmGridServices.cpp)
+    // Stores the grid's column layout (order, widths, visibility) as
+    // GridDB/<name>.db; only while its data is open. Errors are ignored.
+    void SaveDBGridCol(const QString& name, TDataGrid& grid);
+    // Restores it; without data or file every column is 100 wide, and no
+    // restored column is wider than 800.
+    void GetDBGridCol(const QString& name, TDataGrid& grid);
+    // Footer totals ("sum") under the columns whose titles are listed,
+    // comma-separated.
+    void DBGridEhSum(TDataGrid& grid, const QString& captions, const QString& kind = QStringLiteral("sum"));
+    // Applies the custom captions matching the filter to the grid's columns.
+    void GetFieldInfo(TDataGrid& grid, const QString& filter);
 
     // --- log and captions
     void WriteLog(const QString& text);
