@@ -232,6 +232,32 @@ QString Tdm::GetFieldInfoOnlyOne(const QString& defaultCaption, const QString& f
     return captions_.first(filter).value_or(defaultCaption);
 }
 
+// ---------------------------------------------------------------- rights
+
+bool Tdm::isAdministrator() const
+{
+    return appContext().op.code.trimmed().toLower() == QLatin1String("admin");
+}
+
+void Tdm::loadRights()
+{
+    rights_.clear();
+    if (isAdministrator())
+        return;
+    try {
+        fb::Transaction tr(db_, readOnly());
+        for (const auto& r : fb::query(tr, QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from "
+                                                          "ZlUserModule Where UserCode=:sCode"),
+                                       {{QStringLiteral("sCode"), appContext().op.code.trimmed()}}))
+            rights_.push_back({static_cast<int>(r[0].toInt()), static_cast<int>(r[1].toInt()), r[2].toString().trimmed(),
+                               static_cast<int>(r[3].toInt()), static_cast<int>(r[4].toInt())});
+        tr.commit();
+    } catch (const fb::Error&) {
+        // Rights that cannot be read leave every screen as designed.
+        rights_.clear();
+    }
+}
+
 // ---------------------------------------------------------------- lookups
 
 QString Tdm::GetZlClassCodeAndName(const QString& table, int id)

@@ -11,6 +11,8 @@
 
 class IdleDisconnect;
 class TDataGrid;
+class QAction;
+class QWidget;
 
 // The data module: owner of the account-set connection and home of the
 // services every screen uses (numbering, stock test, existence test, paged
@@ -72,6 +74,27 @@ public:
     // Applies the custom captions matching the filter to the grid's columns.
     void GetFieldInfo(TDataGrid& grid, const QString& filter);
 
+    // --- rights of the current operator
+    struct RightRow {
+        int mainKey = 0;
+        int upKey = 0;
+        QString moduleEnName;
+        int canPop = 0;
+        int ifForm = 0;
+    };
+    // Reads the current operator's rights (ZLUSERMODULE) into the cache; the
+    // administrator ("admin" in any letter case) needs none.
+    void loadRights();
+    bool isAdministrator() const;
+    const std::vector<RightRow>& rights() const { return rights_; }
+    // Disables the controls of `screen` (widgets and menu commands, by object
+    // name) that the operator may not use under the screen module. Errors
+    // leave the screen as designed (implemented in src/framework/DmRights.cpp).
+    void ModuleIfTrue(const QString& moduleName, QWidget* screen);
+    // Enables or disables the main-menu items (second level, by object name)
+    // by the operator's screen rights; items without a row keep their state.
+    void MenuPop(const QList<QAction*>& secondLevelItems);
+
     // --- log and captions
     void WriteLog(const QString& text);
     // The caption of the first row matching `filter`, or empty.
@@ -106,4 +129,5 @@ private:
     std::unique_ptr<IdleDisconnect> idle_;
     FieldCaptions captions_;
     DataSet stockWarning_;
+    std::vector<RightRow> rights_;
 };
