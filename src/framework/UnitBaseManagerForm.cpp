@@ -1,0 +1,180 @@
+#include "framework/UnitBaseManagerForm.h"
+
+#include "common/UiHost.h"
+#include "common/WorkbookWriter.h"
+#include "data/DataSet.h"
+#include "data/UnitDm.h"
+#include "framework/DataGrid.h"
+#include "framework/Unit_SetCol.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+std::function<void(const QString&)> TfrmBaseManager::openFile = [](const QString& file) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+};
+
+TfrmBaseManager::TfrmBaseManager(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
+{
+    auto* layout = new QVBoxLayout(this);
+    toolbar_ = new QHBoxLayout;
+    layout->addLayout(toolbar_);
+    content_ = new QVBoxLayout;
+    layout->addLayout(content_, 1);
+
+    grid = new TDataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid"));
+
+    auto* paging = new QHBoxLayout;
+    btnPrior = new QPushButton(QStringLiteral("<<上一页"), this);
+    btnPrior->setObjectName(QStringLiteral("btnPrior"));
+    btnNext = new QPushButton(QStringLiteral("下一页>>"), this);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnPageSize = new QPushButton(QStringLiteral("修改每页行数"), this);
+    btnPageSize->setObjectName(QStringLiteral("btnPageSize"));
+    lblPage = new QLabel(pager_.pageLabel(), this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPageSize = new QLabel(ListPager::sizeLabel(), this);
+    lblPageSize->setObjectName(QStringLiteral("lblPageSize"));
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    for (QPushButton* b : {btnPrior, btnNext, btnPageSize})
+        b->setAutoDefault(false);
+    paging->addWidget(lblCount);
+    paging->addStretch();
+    paging->addWidget(lblPageSize);
+    paging->addWidget(lblPage);
+    paging->addWidget(btnPrior);
+    paging->addWidget(btnNext);
+    paging->addWidget(btnPageSize);
+    layout->addLayout(paging);
+    connect(btnPrior, &QPushButton::clicked, this, &TfrmBaseManager::priorPage);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmBaseManager::nextPage);
+    connect(btnPageSize, &QPushButton::clicked, this, &TfrmBaseManager::changePageSize);
+    grid->applyFontSize();
+}
+
+TfrmBaseManager::~TfrmBaseManager() = default;
+
+QPushButton* TfrmBaseManager::addToolButton(const QString& text, const char* name)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setAccessibleName(text.trimmed());
+    toolbar_->addWidget(button);
+    return button;
+}
+
+void TfrmBaseManager::setDataSet(DataSet* data)
+{
+    data_ = data;
+    if (data_)
+        data_->setWindow(0, ListPager::pageSize());
+    grid->setDataSet(data);
+}
+
+void TfrmBaseManager::ResetPage()
+{
+    pager_.reset();
+    lblPage->setText(pager_.pageLabel());
+    lblPageSize->setText(ListPager::sizeLabel());
+    if (data_)
+        data_->setWindow(0, ListPager::pageSize());
+}
+
+void TfrmBaseManager::ShowRowCount()
+{
+    if (data_ && data_->isOpen())
+        lblCount->setText(QStringLiteral("当前%1条").arg(data_->rowCount()));
+}
+
+void TfrmBaseManager::loadPage()
+{
+    if (!data_)
+        return;
+    dm_.PageQuery(*data_, pager_.pageIndex());
+    grid->refresh();
+    ShowRowCount();
+}
+
+void TfrmBaseManager::nextPage()
+{
+    if (!data_ || !pager_.next(data_->rowCount() > 0))
+        return;
+    lblPage->setText(pager_.pageLabel());
+    loadPage();
+}
+
+void TfrmBaseManager::priorPage()
+{
+    if (!pager_.previous())
+        return;
+    lblPage->setText(pager_.pageLabel());
+    loadPage();
+}
+
+void TfrmBaseManager::changePageSize()
+{
+    if (!pager_.askPageSize())
+        return;
+    lblPageSize->setText(ListPager::sizeLabel());
+    lblPage->setText(pager_.pageLabel());
+    loadPage();
+}
+
+void TfrmBaseManager::ToExcel(TDataGrid* dbGrid, const QString& sheetName)
+{
+    DataSet* data = dbGrid ? dbGrid->dataSet() : nullptr;
+    if (!data || !data->isOpen() || data->isEmpty()) {
+        ShowWarning(QStringLiteral("没有数据可导出。"));
+        return;
+    }
+    QString file = uiHost().askSaveFile(QStringLiteral("导出EXCEL"), QString(), QStringLiteral("Excel文件类型|*.xlsx")).trimmed();
+    if (file.isEmpty())
+        return;
+    // The workbook is written in the .xlsx format, so it carries that name.
+    if (QFileInfo(file).suffix().toLower() != QLatin1String("xlsx"))
+        file += QStringLiteral(".xlsx");
+    if (QFile::exists(file)) {
+        ShowWarning(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"));
+        return;
+    }
+    if (!WriteWorkbook(file, dbGrid->snapshot(sheetName))) {
+        ShowError(QStringLiteral("导出文件失败，请您重新试一下次。"));
+        return;
+    }
+    if (AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？")))
+        openFile(file);
+}
+
+void TfrmBaseManager::showColumnSettings()
+{
+    TfrmSetCol settings(dm_, this);
+    settings.ShowMe(grid, QString(), objectName(), columnRenaming());
+}
+
+void TfrmBaseManager::restoreDefaultWidths()
+{
+    if (!data_ || !data_->isOpen())
+        return;
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (grid->isColumnVisible(i))
+            grid->setColumnWidth(i, 120);
+    dm_.SaveDBGridCol(objectName(), *grid);
+}
+
+void TfrmBaseManager::closeEvent(QCloseEvent* event)
+{
+    dm_.SaveDBGridCol(objectName(), *grid);
+    TfrmBase::closeEvent(event);
+    if (onClosed)
+        onClosed();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "framework/ListPager.h"
+#include "framework/UnitBase.h"
+
+#include <QString>
+#include <functional>
+
+class DataSet;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class TDataGrid;
+class Tdm;
+
+// The root of every list screen: a page of the main window with a toolbar,
+// one main grid over a data set of the screen, paging and export.
+class TfrmBaseManager : public TfrmBase {
+    Q_OBJECT
+public:
+    TfrmBaseManager(Tdm& dm, QWidget* parent = nullptr);
+    ~TfrmBaseManager() override;
+
+    TDataGrid* grid = nullptr;
+    QPushButton* btnPrior = nullptr;    // "<<上一页"
+    QPushButton* btnNext = nullptr;     // "下一页>>"
+    QPushButton* btnPageSize = nullptr; // "修改每页行数"
+    QLabel* lblPage = nullptr;
+    QLabel* lblPageSize = nullptr;
+    QLabel* lblCount = nullptr;
+
+    // The data set the main grid shows (owned by the concrete screen).
+    void setDataSet(DataSet* data);
+    DataSet* dataSet() const { return data_; }
+    const ListPager& pager() const { return pager_; }
+
+    // Export of a grid to a workbook the user names.
+    void ToExcel(TDataGrid* dbGrid, const QString& sheetName);
+
+    // Paging: "下一页>>", "<<上一页", "修改每页行数".
+    void nextPage();
+    void priorPage();
+    void changePageSize();
+    // Back to page 1 before a new search or refresh.
+    void ResetPage();
+    // "当前n条" for the rows loaded.
+    void ShowRowCount();
+    // Re-opens the data set on the pager's page and shows it.
+    void loadPage();
+
+    // "表格列设置" and "恢复默认表格列宽度".
+    void showColumnSettings();
+    void restoreDefaultWidths();
+
+    // Called once the screen has closed (the main window removes its tab).
+    std::function<void()> onClosed;
+    // Opens an exported file with the desktop's handler (tests replace it).
+    static std::function<void(const QString&)> openFile;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Toolbar and content areas for the bases below.
+    QHBoxLayout* toolbar() const { return toolbar_; }
+    QVBoxLayout* content() const { return content_; }
+    QPushButton* addToolButton(const QString& text, const char* name);
+    // Whether "更改名称" is offered in the column settings.
+    virtual bool columnRenaming() const { return true; }
+
+    Tdm& dm_;
+
+private:
+    QHBoxLayout* toolbar_ = nullptr;
+    QVBoxLayout* content_ = nullptr;
+    DataSet* data_ = nullptr;
+    ListPager pager_;
+};
