@@ -25,17 +25,12 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm& dm, QWidget* parent) : Tfr
     btnRefresh = addToolButton(QStringLiteral("刷新"), "btnRefresh");
     btnExport = addToolButton(QStringLiteral("导出"), "btnExport");
     btnPrint = addToolButton(QStringLiteral("打印"), "btnPrint");
-    btnMore = addToolButton(QStringLiteral("更多"), "btnMore");
+    btnMore = addMoreButton();
     btnExit = addToolButton(QStringLiteral("退出"), "btnExit");
     toolbar()->addStretch();
     btnView->hide();
     btnPrint->hide();
     btnPrint->setEnabled(false);
-
-    auto* more = new QMenu(this);
-    more->addAction(QStringLiteral("表格列设置"), this, &TfrmBaseManager::showColumnSettings);
-    more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmBaseManager::restoreDefaultWidths);
-    btnMore->setMenu(more);
 
     connect(btnClass, &QPushButton::clicked, this, [this] { ClassRecord(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { AddRecord(); });
@@ -47,34 +42,11 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm& dm, QWidget* parent) : Tfr
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintRecord(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("pmGrid"));
-    const struct {
-        const char* text;
-        QPushButton* button;
-    } items[] = {
-        {"新增记录", btnAdd}, {"修改记录", btnEdit}, {"删除记当", btnDel}, {"查看记录", btnView}, {"刷新记录", btnRefresh},
-        {nullptr, nullptr}, {"导出EXCEL文件", btnExport}, {"打印报表", btnPrint}, {nullptr, nullptr},
-        {"关闭当前窗口", btnExit},
-    };
-    for (const auto& item : items) {
-        if (!item.text) {
-            popup->addSeparator();
-            continue;
-        }
-        QPushButton* button = item.button;
-        popup->addAction(QString::fromUtf8(item.text), this, [this, button] { runIfAvailable(button); });
-    }
-    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup->exec(grid->view()->viewport()->mapToGlobal(at)); });
+    popup = buildPopup({{"新增记录", btnAdd}, {"修改记录", btnEdit}, {"删除记当", btnDel}, {"查看记录", btnView},
+                        {"刷新记录", btnRefresh}, {nullptr, nullptr}, {"导出EXCEL文件", btnExport},
+                        {"打印报表", btnPrint}, {nullptr, nullptr}, {"关闭当前窗口", btnExit}},
+                       &TfrmBaseManager::runIfAvailable);
     connect(grid, &TDataGrid::rowDoubleClicked, this, [this] { runIfAvailable(btnEdit); });
-}
-
-void TfrmBaseBaseInfoManager::runIfAvailable(QPushButton* button)
-{
-    if (button && button->isEnabled() && !button->isHidden())
-        button->click();
 }
 
 TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm& dm, QWidget* parent)

@@ -27,7 +27,10 @@ public:
     QPushButton* btnPrint = nullptr;   // shown as "导入" by the goods, partner and employee lists
     QPushButton* btnMore = nullptr;
     QPushButton* btnExit = nullptr;
-    QMenu* popup = nullptr;            // the grid's pop-up menu
+    // The grid's pop-up menu; its items and the double click act only while
+    // their toolbar button is enabled and shown, so a button a right
+    // disabled blocks every path to its operation.
+    QMenu* popup = nullptr;
 
     virtual void AddRecord() {}
     virtual void EditRecord() {}
@@ -37,11 +40,6 @@ public:
     virtual void RefreshRecord(const QString& AWhere) { Q_UNUSED(AWhere); }
     virtual void PrintRecord() {}
     virtual void ClassRecord() {}
-
-    // Runs a toolbar button's operation only when that button is enabled and
-    // shown: the pop-up menu and the double click go through here, so a
-    // button a right disabled blocks every path to its operation.
-    void runIfAvailable(QPushButton* button);
 };
 
 // A master-data list with the keyword search panel.

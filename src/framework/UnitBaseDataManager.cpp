@@ -34,14 +34,9 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm& dm, QWidget* parent) : TfrmBaseMan
     btnPrint = addToolButton(QStringLiteral("打印"), "btnPrint");
     btnConfir = addToolButton(QStringLiteral("审核"), "btnConfir");
     btnCancel = addToolButton(QStringLiteral("去审"), "btnCancel");
-    btnMore = addToolButton(QStringLiteral("更多"), "btnMore");
+    btnMore = addMoreButton();
     btnExit = addToolButton(QStringLiteral("退出"), "btnExit");
     toolbar()->addStretch();
-
-    auto* more = new QMenu(this);
-    more->addAction(QStringLiteral("表格列设置"), this, &TfrmBaseManager::showColumnSettings);
-    more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmBaseManager::restoreDefaultWidths);
-    btnMore->setMenu(more);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { AddRecord(); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { EditRecord(); });
@@ -54,35 +49,13 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm& dm, QWidget* parent) : TfrmBaseMan
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelRecord(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("pmGrid"));
-    const struct {
-        const char* text;
-        QPushButton* button;
-    } items[] = {
-        {"新增单据", btnAdd}, {"修改单据", btnEdit}, {"删除单据", btnDel}, {"查看单据", btnView}, {"刷新单据", btnRefresh},
-        {nullptr, nullptr}, {"导出EXCEL文件", btnExport}, {"打印报表", btnPrint}, {nullptr, nullptr},
-        {"审核当前单据", btnConfir}, {"去审当前单据", btnCancel}, {nullptr, nullptr}, {"关闭当前窗口", btnExit},
-    };
-    for (const auto& item : items) {
-        if (!item.text) {
-            popup->addSeparator();
-            continue;
-        }
-        QPushButton* button = item.button;
-        popup->addAction(QString::fromUtf8(item.text), this, [this, button] { runIfEnabled(button); });
-    }
-    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup->exec(grid->view()->viewport()->mapToGlobal(at)); });
+    popup = buildPopup({{"新增单据", btnAdd}, {"修改单据", btnEdit}, {"删除单据", btnDel}, {"查看单据", btnView},
+                        {"刷新单据", btnRefresh}, {nullptr, nullptr}, {"导出EXCEL文件", btnExport},
+                        {"打印报表", btnPrint}, {nullptr, nullptr}, {"审核当前单据", btnConfir},
+                        {"去审当前单据", btnCancel}, {nullptr, nullptr}, {"关闭当前窗口", btnExit}},
+                       &TfrmBaseManager::runIfEnabled);
     connect(grid, &TDataGrid::rowDoubleClicked, this, [this] { runIfEnabled(btnView); });
     grid->setMarkUnconfirmed(true);
-}
-
-void TfrmBaseDataManager::runIfEnabled(QPushButton* button)
-{
-    if (button && button->isEnabled())
-        button->click();
 }
 
 bool TfrmBaseDataManager::CheckSKFKBill(const QString& sBillCode)

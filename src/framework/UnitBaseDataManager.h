@@ -31,6 +31,8 @@ public:
     QPushButton* btnCancel = nullptr;  // "去审"
     QPushButton* btnMore = nullptr;
     QPushButton* btnExit = nullptr;
+    // The pop-up menu and the double click run an operation only while its
+    // toolbar button is enabled.
     QMenu* popup = nullptr;
 
     virtual void AddRecord() {}
@@ -44,10 +46,6 @@ public:
 
     // True when a receipt or payment line settles the trade bill.
     bool CheckSKFKBill(const QString& sBillCode);
-
-    // The pop-up menu and the double click run an operation only while its
-    // toolbar button is enabled.
-    void runIfEnabled(QPushButton* button);
 };
 
 // A bill list with the search page on the left and the lines of the chosen

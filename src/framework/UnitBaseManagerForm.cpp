@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QTableView>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -71,6 +73,46 @@ QPushButton* TfrmBaseManager::addToolButton(const QString& text, const char* nam
     button->setAccessibleName(text.trimmed());
     toolbar_->addWidget(button);
     return button;
+}
+
+QPushButton* TfrmBaseManager::addMoreButton()
+{
+    QPushButton* more = addToolButton(QStringLiteral("更多"), "btnMore");
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("表格列设置"), this, &TfrmBaseManager::showColumnSettings);
+    menu->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmBaseManager::restoreDefaultWidths);
+    more->setMenu(menu);
+    return more;
+}
+
+QMenu* TfrmBaseManager::buildPopup(std::initializer_list<PopupItem> items, void (TfrmBaseManager::*run)(QPushButton*))
+{
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("pmGrid"));
+    for (const PopupItem& item : items) {
+        if (!item.text) {
+            popup->addSeparator();
+            continue;
+        }
+        QPushButton* button = item.button;
+        popup->addAction(QString::fromUtf8(item.text), this, [this, run, button] { (this->*run)(button); });
+    }
+    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid->view(), &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->exec(grid->view()->viewport()->mapToGlobal(at)); });
+    return popup;
+}
+
+void TfrmBaseManager::runIfAvailable(QPushButton* button)
+{
+    if (button && button->isEnabled() && !button->isHidden())
+        button->click();
+}
+
+void TfrmBaseManager::runIfEnabled(QPushButton* button)
+{
+    if (button && button->isEnabled())
+        button->click();
 }
 
 void TfrmBaseManager::setDataSet(DataSet* data)

@@ -50,6 +50,11 @@ public:
     // Re-opens the data set on the pager's page and shows it.
     void loadPage();
 
+    // The rules of the pop-up menus and the double click: a toolbar button's
+    // operation runs only while the button may be used.
+    void runIfAvailable(QPushButton* button); // enabled and not hidden
+    void runIfEnabled(QPushButton* button);
+
     // "表格列设置" and "恢复默认表格列宽度".
     void showColumnSettings();
     void restoreDefaultWidths();
@@ -65,6 +70,17 @@ protected:
     QHBoxLayout* toolbar() const { return toolbar_; }
     QVBoxLayout* content() const { return content_; }
     QPushButton* addToolButton(const QString& text, const char* name);
+    // "更多" with its two column commands.
+    QPushButton* addMoreButton();
+    // The grid's pop-up menu: each item presses its toolbar button through
+    // `run` (which decides whether the button may be used); a null text is a
+    // separator.
+    struct PopupItem {
+        const char* text;
+        QPushButton* button;
+    };
+    QMenu* buildPopup(std::initializer_list<PopupItem> items, void (TfrmBaseManager::*run)(QPushButton*));
+
     // Whether "更改名称" is offered in the column settings.
     virtual bool columnRenaming() const { return true; }
 

@@ -20,13 +20,9 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm& dm, QWidget* parent) : TfrmBaseM
     btnRefresh = addToolButton(QStringLiteral("    刷新    "), "btnRefresh");
     btnExport = addToolButton(QStringLiteral("导出"), "btnExport");
     btnPrint = addToolButton(QStringLiteral("打印"), "btnPrint");
-    btnMore = addToolButton(QStringLiteral("更多"), "btnMore");
+    btnMore = addMoreButton();
     btnExit = addToolButton(QStringLiteral("退出"), "btnExit");
     toolbar()->addStretch();
-    auto* more = new QMenu(this);
-    more->addAction(QStringLiteral("表格列设置"), this, &TfrmBaseManager::showColumnSettings);
-    more->addAction(QStringLiteral("恢复默认表格列宽度"), this, &TfrmBaseManager::restoreDefaultWidths);
-    btnMore->setMenu(more);
 
     connect(btnView, &QPushButton::clicked, this, &TfrmBaseQueryManager::viewClicked);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RefreshRecord(); });
