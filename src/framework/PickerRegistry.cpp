@@ -1,0 +1,27 @@
+#include "framework/PickerRegistry.h"
+
+namespace PickerRegistry {
+namespace {
+struct Registry {
+    AddFunction goods;
+    AddFunction custom;
+    AddFunction employee;
+};
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+} // namespace
+
+void setAddGoods(AddFunction add) { registry().goods = std::move(add); }
+void setAddCustom(AddFunction add) { registry().custom = std::move(add); }
+void setAddEmployee(AddFunction add) { registry().employee = std::move(add); }
+
+const AddFunction& addGoods() { return registry().goods; }
+const AddFunction& addCustom() { return registry().custom; }
+const AddFunction& addEmployee() { return registry().employee; }
+
+void clear() { registry() = Registry{}; }
+
+} // namespace PickerRegistry

@@ -1,0 +1,108 @@
+#include "framework/Unit_QueryPrice.h"
+
+#include "common/Common.h"
+#include "common/UiHost.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "framework/DataGrid.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* makeButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(text);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, QHBoxLayout* row)
+{
+    auto* label = new QLabel(caption, parent);
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setAccessibleName(caption);
+    label->setBuddy(edit);
+    row->addWidget(label);
+    row->addWidget(edit);
+    return edit;
+}
+} // namespace
+
+TfrmQueryPrice::TfrmQueryPrice(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("frmQueryPrice"));
+    setWindowTitle(QStringLiteral("近期价格比较"));
+    resize(760, 420);
+
+    auto* top = new QHBoxLayout;
+    dtpBegin = makeDate(QStringLiteral("开始日期"), "dtpBegin", this, top);
+    dtpEnd = makeDate(QStringLiteral("结束日期"), "dtpEnd", this, top);
+    btnQuery = makeButton(QStringLiteral("查询"), "btnQuery", this);
+    btnSelect = makeButton(QStringLiteral("选择价格"), "btnSelect", this);
+    btnClose = makeButton(QStringLiteral("关闭"), "btnClose", this);
+    top->addWidget(btnQuery);
+    top->addStretch(1);
+    top->addWidget(btnSelect);
+    top->addWidget(btnClose);
+
+    grid = new TDataGrid(this);
+    grid->setObjectName(QStringLiteral("dbgrdPrice"));
+    grid->setCaption(windowTitle());
+    grid->setDataSet(&data_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid, 1);
+
+    const QDate today = dm_.today();
+    dtpBegin->setDate(QDate(today.year(), today.month(), 1));
+    dtpEnd->setDate(LastDayOfMonth(today));
+
+    connect(btnQuery, &QPushButton::clicked, this, [this] { queryClicked(); });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { selectClicked(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &TDataGrid::rowDoubleClicked, this, [this](int) { selectClicked(); });
+}
+
+QString TfrmQueryPrice::ShowMe()
+{
+    grid->refresh();
+    uiHost().runModal(*this);
+    return FstrPrice;
+}
+
+void TfrmQueryPrice::queryClicked()
+{
+    data_.setSql(SqlBeforeWhere(data_.sql()) + sWhere + QStringLiteral(" and a.dDate BETWEEN :dt1 and :dt2"));
+    // The date edits hold dates only, so the range is whole days.
+    data_.setParams({{QStringLiteral("dt1"), dtpBegin->date()}, {QStringLiteral("dt2"), dtpEnd->date()}});
+    try {
+        WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
+        data_.open(dm_.db());
+    } catch (const fb::Error& e) {
+        ShowError(e.message());
+    }
+    grid->refresh();
+}
+
+void TfrmQueryPrice::selectClicked()
+{
+    const int row = grid->currentRow();
+    if (data_.isEmpty() || row < 0) {
+        ShowInfo(QStringLiteral("没有数据可选择。"));
+        return;
+    }
+    FstrPrice = data_.row(row)[u"SPPRICE"].toDecimal().toString();
+    data_.close();
+    grid->refresh();
+    accept();
+}

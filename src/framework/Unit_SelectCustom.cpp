@@ -1,0 +1,106 @@
+#include "framework/Unit_SelectCustom.h"
+
+#include "common/Common.h"
+#include "common/UiHost.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "framework/ClassTreeWidget.h"
+#include "framework/DataGrid.h"
+#include "framework/PickerRegistry.h"
+
+// ================================================================ one-row pickers
+
+TfrmSelectOneBase::TfrmSelectOneBase(Tdm& dm, const Setup& setup, QString baseSql, QString stateCondition,
+                                     QString errorPrefix, QWidget* parent)
+    : TfrmSelectMasterBase(dm, setup, parent), stateCondition_(std::move(stateCondition)),
+      errorPrefix_(std::move(errorPrefix))
+{
+    data_.setSql(baseSql);
+    connect(tvClass, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { classChosen(item); });
+}
+
+void TfrmSelectOneBase::start()
+{
+    setUpAdd();
+    loadClassTree();
+    // Loading selects the root; that choice lists everything.
+    classChosen(tvClass->rootItem());
+    dm_.GetDBGridCol(objectName(), *grid);
+}
+
+QString TfrmSelectOneBase::listSql(const QString& sWhere) const
+{
+    return SqlBeforeWhere(data_.sql()) + stateCondition_ + sWhere;
+}
+
+bool TfrmSelectOneBase::openPage()
+{
+    // A failed query leaves the list as it was: the page is opened on a copy
+    // and only taken over once it loaded.
+    DataSet page = data_;
+    page.setSql(listSql(where_));
+    const int size = ListPager::pageSize();
+    page.setWindow(static_cast<qint64>(pager_.pageIndex()) * size, size);
+    try {
+        WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
+        page.open(dm_.db());
+    } catch (const fb::Error& e) {
+        ShowInfo(errorPrefix_ + e.message());
+        return false;
+    }
+    data_ = std::move(page);
+    return true;
+}
+
+// ================================================================ partners
+
+TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
+    : TfrmSelectOneBase(dm,
+                        {QStringLiteral("frmSelectCustom"), QStringLiteral("往来单位选择"),
+                         QStringLiteral("ZlCustomClass"), QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"),
+                         QStringLiteral("没有客户信息。"), QStringLiteral("mmCustom")},
+                        QStringLiteral("SELECT * FROM ZLCUSTOM"), QStringLiteral(" WHERE CUSSTATE=TRUE "),
+                        QStringLiteral("错误提示："), parent)
+{
+    start();
+}
+
+QString TfrmSelectCustom::keySearchCondition(const QString& key)
+{
+    const QString k = QuotedLike(key.trimmed());
+    return QStringLiteral(" AND (CusCode LIKE ") + k + QStringLiteral(" or CusName LIKE ") + k +
+           QStringLiteral(" or CusMan LIKE ") + k + QStringLiteral(" OR CusPhone LIKE ") + k +
+           QStringLiteral(" OR CusAddr LIKE ") + k + QStringLiteral(" OR IMCode LIKE ") + k + QStringLiteral(")");
+}
+
+QString TfrmSelectCustom::classCondition(const QString& ids) const
+{
+    return QStringLiteral(" AND ClassID IN(") + ids + QStringLiteral(")");
+}
+
+bool TfrmSelectCustom::hasAddRecord() const
+{
+    return static_cast<bool>(PickerRegistry::addCustom());
+}
+
+bool TfrmSelectCustom::addRecord(QWidget* parent)
+{
+    return PickerRegistry::addCustom()(parent);
+}
+
+bool TfrmSelectCustom::ShowMe()
+{
+    uiHost().runModal(*this);
+    return FIsSelect;
+}
+
+std::optional<PickedCustom> TfrmSelectCustom::chosen() const
+{
+    const int row = grid->currentRow();
+    if (!FIsSelect || row < 0 || row >= data_.rowCount())
+        return std::nullopt;
+    const fb::Row& r = data_.row(row);
+    return PickedCustom{r[u"CUSCODE"].toString(), r[u"CUSNAME"].toString(), r[u"CUSADDR"].toString(),
+                        r[u"CUSPHONE"].toString(), r[u"CUSMAN"].toString()};
+}
