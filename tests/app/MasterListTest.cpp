@@ -203,6 +203,15 @@ TEST_F(MasterList, ColumnSettingsHideAtOnceAndStoreCaptionsForTheNextOpening)
     EXPECT_EQ(t.dm.GetFieldInfoOnlyOne(QStringLiteral("负责人"), QStringLiteral("FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKMAN'")),
               QStringLiteral("库管员"));
 
+    // the hidden column stays hidden after the screen is closed and opened
+    // again; the new caption shows then
+    w.close();
+    Warehouses reopened(t.dm);
+    t.dm.GetDBGridCol(reopened.objectName(), *reopened.grid);
+    t.dm.GetFieldInfo(*reopened.grid, QStringLiteral("FTABLENAME='ZLCKINFO'"));
+    EXPECT_FALSE(reopened.grid->isColumnVisible(reopened.grid->columnIndex(u"CKMAN")));
+    EXPECT_EQ(reopened.grid->columnTitle(reopened.grid->columnIndex(u"CKMAN")), QStringLiteral("库管员"));
+
     // screens whose captions cannot be renamed
     for (const char* name : {"frmsxsk", "frmBankDetail", "frmInitGetMoney"})
         EXPECT_TRUE(TfrmSetCol::renamingRefused(QString::fromLatin1(name))) << name;
