@@ -112,6 +112,7 @@ int run(QApplication& application)
         if (!login.CanLogin())
             return 0;
     }
+    dm.loadRights(); // once per login: the menu and every screen apply them
 
     TfrmMain mainWindow(dm, app);
     mainWindow.showMaximized();
