@@ -1,14 +1,44 @@
 #include "app/UnitMain.h"
 
+#include "app/ScreenRegistry.h"
+#include "app/Startup.h"
 #include "app/Unit_Close.h"
+#include "app/Unit_LockSys.h"
+#include "app/Unit_ModPWD.h"
+#include "app/Unit_ModWenTi.h"
 #include "common/UiHost.h"
 #include "common/Version.h"
 #include "data/AppContext.h"
+#include "data/ModuleCatalogue.h"
+#include "data/UnitDm.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+
+namespace {
+
+// The daily, monthly and yearly sales items open one of two reports.
+struct SubItem {
+    const char* parent;
+    const char* bill;
+    const char* goods;
+};
+constexpr SubItem kSalesPeriods[] = {
+    {"mmDaySaleReport", "mmDaySaleBill", "mmDaySale"},
+    {"mmMonthSaleReport", "mmMonthSaleBill", "mmMonthSale"},
+    {"mmYearSaleReport", "mmYearSaleBill", "mmYearSale"},
+};
+
+// Items the main window runs itself.
+const QStringList kBuiltIn = {QStringLiteral("mmClose"), QStringLiteral("N9"), QStringLiteral("mmLock"),
+                              QStringLiteral("mmOut"), QStringLiteral("mmModPas"), QStringLiteral("mmModWenTi")};
+
+} // namespace
 
 TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(parent), dm_(dm), app_(app)
 {
@@ -21,13 +51,73 @@ TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(pare
     home->setAlignment(Qt::AlignCenter);
     tabs_->addTab(home, QStringLiteral("软件首页"));
     setCentralWidget(tabs_);
+    tabs_->tabBar()->installEventFilter(this);
+    tabs_->tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
+    connect(tabs_, &QTabWidget::currentChanged, this, &TfrmMain::applyTabRowRule);
+    buildMenu();
     buildStatusBar();
+    applyTabRowRule();
 }
 
 QString TfrmMain::titleFor(const AppContext& app)
 {
     return QStringLiteral("禾岚进销存普及版 ") + GetMajorMinorVersion() + QStringLiteral(" - 【") + app.company.name
         + QStringLiteral("】");
+}
+
+void TfrmMain::buildMenu()
+{
+    QMenu* current = nullptr;
+    for (const ModuleCatalogue::Module& m : ModuleCatalogue::all()) {
+        if (m.ifForm == ModuleCatalogue::kGroup) {
+            current = menuBar()->addMenu(m.chName);
+            current->setObjectName(m.enName);
+            continue;
+        }
+        // The in/out summary's own module has no menu item.
+        if (m.ifForm != ModuleCatalogue::kScreen || !current || m.enName == QLatin1String(ModuleCatalogue::InOutSumModule))
+            continue;
+        QAction* item = nullptr;
+        for (const SubItem& sub : kSalesPeriods) {
+            if (m.enName != QLatin1String(sub.parent))
+                continue;
+            QMenu* periods = current->addMenu(m.chName);
+            item = periods->menuAction();
+            QAction* bill = periods->addAction(QStringLiteral("按整单统计"));
+            bill->setObjectName(QLatin1String(sub.bill));
+            QAction* goods = periods->addAction(QStringLiteral("按商品统计"));
+            goods->setObjectName(QLatin1String(sub.goods));
+            for (QAction* a : {bill, goods}) {
+                const QString name = a->objectName();
+                connect(a, &QAction::triggered, this, [this, name] { runItem(name); });
+                a->setEnabled(ScreenRegistry::has(name));
+            }
+        }
+        if (!item) {
+            item = current->addAction(m.chName);
+            const QString name = m.enName;
+            connect(item, &QAction::triggered, this, [this, name] { runItem(name); });
+        }
+        item->setObjectName(m.enName);
+        items_.insert(m.enName, item);
+    }
+    dm_.MenuPop(secondLevelItems());
+    // Items whose screens are not there yet stay off whatever the rights say.
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
+        const bool periods = it.value()->menu() != nullptr;
+        if (!periods && !ScreenRegistry::has(it.key()) && !kBuiltIn.contains(it.key()))
+            it.value()->setEnabled(false);
+    }
+}
+
+QList<QAction*> TfrmMain::secondLevelItems() const
+{
+    return items_.values();
+}
+
+QAction* TfrmMain::menuItem(const QString& name) const
+{
+    return items_.value(name, nullptr);
 }
 
 void TfrmMain::buildStatusBar()
@@ -51,6 +141,112 @@ void TfrmMain::buildStatusBar()
     }
 }
 
+bool TfrmMain::runMenuItem(const QString& name)
+{
+    QAction* item = items_.value(name, nullptr);
+    if (!item) {
+        for (QAction* a : findChildren<QAction*>())
+            if (a->objectName() == name)
+                item = a;
+    }
+    if (!item || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+void TfrmMain::runItem(const QString& name)
+{
+    if (name == QLatin1String("mmClose")) {
+        closeAllPages();
+    } else if (name == QLatin1String("mmOut")) {
+        close();
+    } else if (name == QLatin1String("N9")) {
+        if (close())
+            Startup::restart();
+    } else if (name == QLatin1String("mmLock")) {
+        TfrmLockSys lock(dm_, this);
+        uiHost().runModal(lock);
+    } else if (name == QLatin1String("mmModPas")) {
+        TfrmModPWD dialog(dm_, this);
+        uiHost().runModal(dialog);
+    } else if (name == QLatin1String("mmModWenTi")) {
+        TfrmModWenTi dialog(dm_, this);
+        uiHost().runModal(dialog);
+    } else if (const auto* command = ScreenRegistry::command(name)) {
+        (*command)(*this);
+    } else if (ScreenRegistry::screen(name)) {
+        ShowMPIForm(name);
+    }
+}
+
+QWidget* TfrmMain::openScreen(const QString& kind) const
+{
+    return open_.value(kind).data();
+}
+
+void TfrmMain::ShowMPIForm(const QString& kind)
+{
+    QWidget* screen = open_.value(kind).data();
+    if (!screen) {
+        const auto* factory = ScreenRegistry::screen(kind);
+        if (!factory)
+            return;
+        screen = (*factory)(dm_, tabs_);
+        if (!screen)
+            return;
+        screen->setWindowFlags(Qt::Widget);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        open_.insert(kind, screen);
+        tabs_->addTab(screen, screen->windowTitle().trimmed());
+        // A screen that closes takes its tab with it.
+        connect(screen, &QObject::destroyed, this, [this, kind] {
+            open_.remove(kind);
+            for (int i = tabs_->count() - 1; i > 0; --i)
+                if (!tabs_->widget(i))
+                    CloseMPISheet(i);
+            applyTabRowRule();
+        });
+    }
+    tabs_->setCurrentWidget(screen);
+    screen->raise();
+    applyTabRowRule();
+}
+
+void TfrmMain::CloseMPISheet(int index)
+{
+    if (index <= 0 || index >= tabs_->count())
+        return;
+    tabs_->removeTab(index);
+    tabs_->setCurrentIndex(index - 1);
+    applyTabRowRule();
+}
+
+void TfrmMain::closeAllPages()
+{
+    for (int i = tabs_->count() - 1; i > 0; --i)
+        if (QWidget* page = tabs_->widget(i))
+            page->close();
+}
+
+void TfrmMain::applyTabRowRule()
+{
+    // The tab row shows only while a screen other than the home page is in front.
+    tabs_->tabBar()->setVisible(tabs_->currentIndex() > 0);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (tabs_->currentIndex() > 0)
+            if (QWidget* page = tabs_->currentWidget())
+                page->close();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     TfrmClose dialog(dm_, app_, this);
@@ -59,9 +255,6 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Every page but the home page is asked to close, last page first.
-    for (int i = tabs_->count() - 1; i > 0; --i)
-        if (QWidget* page = tabs_->widget(i))
-            page->close();
+    closeAllPages();
     event->accept();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
+class QAction;
+class QMenu;
 class QTabWidget;
 class Tdm;
 struct AppContext;
 
 // The main window: the frame every screen opens in as a tab page, with the
-// home page always first. Closing it goes through the exit dialog.
+// home page always first, the main menu of every function and the status
+// bar. Closing it goes through the exit dialog.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -17,13 +22,35 @@ public:
     // The main window's title for the current company.
     static QString titleFor(const AppContext& app);
 
+    // The second-level menu items (the module names of the rights), and the
+    // item of a name.
+    QList<QAction*> secondLevelItems() const;
+    QAction* menuItem(const QString& name) const;
+
+    // Opens the screen of a menu item as a tab page, or brings its open
+    // instance to the front.
+    void ShowMPIForm(const QString& kind);
+    QWidget* openScreen(const QString& kind) const;
+    // Removes a tab; the one before it comes to the front.
+    void CloseMPISheet(int index);
+    // "关闭所有页面": asks every screen to close, last tab first.
+    void closeAllPages();
+    // Runs a menu item as the menu does; false when it is disabled.
+    bool runMenuItem(const QString& name);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenu();
     void buildStatusBar();
+    void applyTabRowRule();
+    void runItem(const QString& name);
 
     Tdm& dm_;
     AppContext& app_;
     QTabWidget* tabs_ = nullptr;
+    QHash<QString, QAction*> items_;
+    QHash<QString, QPointer<QWidget>> open_;
 };
