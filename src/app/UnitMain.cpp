@@ -2,6 +2,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "app/Startup.h"
+#include "app/Unit_About.h"
 #include "app/Unit_Close.h"
 #include "app/Unit_LockSys.h"
 #include "app/Unit_ModPWD.h"
@@ -13,6 +14,8 @@
 #include "data/UnitDm.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -35,8 +38,9 @@ constexpr SubItem kSalesPeriods[] = {
 };
 
 // Items the main window runs itself.
-const QStringList kBuiltIn = {QStringLiteral("mmClose"), QStringLiteral("N9"), QStringLiteral("mmLock"),
-                              QStringLiteral("mmOut"), QStringLiteral("mmModPas"), QStringLiteral("mmModWenTi")};
+const QStringList kBuiltIn = {QStringLiteral("mmClose"), QStringLiteral("N9"),       QStringLiteral("mmLock"),
+                              QStringLiteral("mmOut"),   QStringLiteral("mmModPas"), QStringLiteral("mmModWenTi"),
+                              QStringLiteral("mmAbout"), QStringLiteral("mmHelp")};
 
 } // namespace
 
@@ -57,6 +61,20 @@ TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(pare
     buildMenu();
     buildStatusBar();
     applyTabRowRule();
+}
+
+std::function<void(const QString&)> TfrmMain::openUrl = [](const QString& file) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+};
+
+QString TfrmMain::manualFile(const QString& programDir)
+{
+    return programDir + QStringLiteral("manual/index.html");
+}
+
+void TfrmMain::openManual(const QString& programDir)
+{
+    openUrl(manualFile(programDir));
 }
 
 QString TfrmMain::titleFor(const AppContext& app)
@@ -173,6 +191,11 @@ void TfrmMain::runItem(const QString& name)
     } else if (name == QLatin1String("mmModWenTi")) {
         TfrmModWenTi dialog(dm_, this);
         uiHost().runModal(dialog);
+    } else if (name == QLatin1String("mmAbout")) {
+        TfrmAbout about(this);
+        uiHost().runModal(about);
+    } else if (name == QLatin1String("mmHelp")) {
+        openManual(app_.programDir);
     } else if (const auto* command = ScreenRegistry::command(name)) {
         (*command)(*this);
     } else if (ScreenRegistry::screen(name)) {

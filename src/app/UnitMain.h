@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -37,6 +38,12 @@ public:
     void closeAllPages();
     // Runs a menu item as the menu does; false when it is disabled.
     bool runMenuItem(const QString& name);
+
+    // "操作说明": the manual shipped in the program folder, in the browser.
+    static QString manualFile(const QString& programDir);
+    static void openManual(const QString& programDir);
+    // Opens a local file with the desktop's handler (tests replace it).
+    static std::function<void(const QString&)> openUrl;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

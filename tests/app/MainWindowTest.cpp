@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -123,6 +125,25 @@ TEST_F(MainWindow, OneTabPerScreenAndTheTabRowOnlyAwayFromTheHomePage)
     EXPECT_FALSE(tabs->tabBar()->isVisibleTo(&window));
     QApplication::sendEvent(tabs->tabBar(), &dbl); // the home page refuses to close
     EXPECT_EQ(tabs->count(), 1);
+}
+
+TEST_F(MainWindow, AboutBoxAndManual)
+{
+    TfrmMain window(t.dm, appContext());
+    QString opened;
+    TfrmMain::openUrl = [&](const QString& f) { opened = f; };
+    EXPECT_TRUE(window.runMenuItem(QStringLiteral("mmHelp")));
+    EXPECT_EQ(opened, t.folder.path() + QStringLiteral("manual/index.html"));
+    QString version;
+    ui.queueModal([&](QDialog& d) {
+        version = d.findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
+        return true;
+    });
+    EXPECT_TRUE(window.runMenuItem(QStringLiteral("mmAbout")));
+    EXPECT_TRUE(version.startsWith(QStringLiteral("v1.")));
+    TfrmMain::openUrl = [](const QString&) {};
+    // the manual ships in the program folder the build lays out
+    EXPECT_TRUE(QFile::exists(QStringLiteral(HOLM_TEMPLATE_DIR "/../manual/index.html")));
 }
 
 } // namespace
