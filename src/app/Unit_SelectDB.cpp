@@ -1,5 +1,7 @@
 #include "app/Unit_SelectDB.h"
 
+#include "framework/FormWidgets.h"
+
 #include "app/Unit_AddDB.h"
 #include "app/Unit_NetConfig.h"
 #include "app/Unit_YunConfig.h"
@@ -31,16 +33,10 @@ TfrmSelectDB::TfrmSelectDB(AppContext& app, QWidget* parent) : TfrmBase(parent),
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { loginClicked(); });
 
-    auto makeButton = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnLogin = makeButton(QStringLiteral("登陆账套"), "btnLogin");
-    btnAdd = makeButton(QStringLiteral("建立账套"), "btnAdd");
-    btnDel = makeButton(QStringLiteral("删除账套"), "btnDel");
-    btnPwd = makeButton(QStringLiteral("账套密码"), "btnPwd");
+    btnLogin = makeButton(QStringLiteral("登陆账套"), "btnLogin", this);
+    btnAdd = makeButton(QStringLiteral("建立账套"), "btnAdd", this);
+    btnDel = makeButton(QStringLiteral("删除账套"), "btnDel", this);
+    btnPwd = makeButton(QStringLiteral("账套密码"), "btnPwd", this);
     connect(btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::loginClicked);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmSelectDB::addClicked);
     connect(btnDel, &QPushButton::clicked, this, &TfrmSelectDB::deleteClicked);

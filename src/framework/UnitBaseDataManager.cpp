@@ -21,8 +21,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-std::function<QDate()> TfrmBaseDataLeftManager::today = [] { return QDate::currentDate(); };
-
 TfrmBaseDataManager::TfrmBaseDataManager(Tdm& dm, QWidget* parent) : TfrmBaseManager(dm, parent)
 {
     btnAdd = addToolButton(QStringLiteral("    新建    "), "btnAdd");
@@ -137,10 +135,10 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
     connect(rbAll, &QRadioButton::clicked, this, [this] { stateChosen(TBillState::bsAll); });
     connect(grid, &TDataGrid::currentRowChanged, this, [this](int row) { loadLines(row); });
 
-    search_ = TSearchObj::currentMonth(today());
+    search_ = TSearchObj::currentMonth(dm_.today());
     showDates();
     cbbYear->setCurrentText(QStringLiteral("今年"));
-    cbbMonth->setCurrentText(ListSearch::monthEntryOf(today()));
+    cbbMonth->setCurrentText(ListSearch::monthEntryOf(dm_.today()));
 }
 
 void TfrmBaseDataLeftManager::showDates()
@@ -185,7 +183,7 @@ void TfrmBaseDataLeftManager::searchClicked()
 
 void TfrmBaseDataLeftManager::yearChosen(const QString& entry)
 {
-    if (!ListSearch::applyYear(search_, entry, today()))
+    if (!ListSearch::applyYear(search_, entry, dm_.today()))
         return;
     showDates();
     search();

@@ -81,9 +81,6 @@ public:
     // Runs SearchRecord with the search object behind the wait window.
     void search();
 
-    // The business date "today" (tests move it).
-    static std::function<QDate()> today;
-
 protected:
     virtual void FillComboBoxField(std::vector<TFieldObj>& fields) { Q_UNUSED(fields); }
     virtual void SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,

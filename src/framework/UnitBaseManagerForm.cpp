@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/FormWidgets.h"
 #include "framework/Unit_SetCol.h"
 
 #include <QCloseEvent>
@@ -67,10 +68,7 @@ TfrmBaseManager::~TfrmBaseManager() = default;
 
 QPushButton* TfrmBaseManager::addToolButton(const QString& text, const char* name)
 {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    button->setAccessibleName(text.trimmed());
+    QPushButton* button = makeButton(text, name, this);
     toolbar_->addWidget(button);
     return button;
 }

@@ -4,7 +4,7 @@
 #include "common/UiHost.h"
 #include "data/DataSet.h"
 #include "framework/DataGrid.h"
-#include "framework/UnitBaseDataManager.h"
+#include "data/UnitDm.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -67,7 +67,7 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm& dm, QWidget* parent) : T
     left_ = new QWidget(this);
     left_->setObjectName(QStringLiteral("pnlLeft"));
     auto* form = new QFormLayout(left_);
-    const QDate today = TfrmBaseDataLeftManager::today();
+    const QDate today = dm.today();
     dtpBegin = new QDateEdit(QDate(today.year(), today.month(), 1), left_);
     dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
     dtpEnd = new QDateEdit(LastDayOfMonth(today), left_);

@@ -1,5 +1,7 @@
 #include "framework/Unit_ClassSelect.h"
 
+#include "framework/FormWidgets.h"
+
 #include "common/ClassTree.h"
 #include "common/UiHost.h"
 #include "framework/ClassTreeWidget.h"
@@ -7,17 +9,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 TfrmClassSelect::TfrmClassSelect(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
 {

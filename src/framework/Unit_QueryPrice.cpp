@@ -1,5 +1,7 @@
 #include "framework/Unit_QueryPrice.h"
 
+#include "framework/FormWidgets.h"
+
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
@@ -11,31 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, QHBoxLayout* row)
-{
-    auto* label = new QLabel(caption, parent);
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setAccessibleName(caption);
-    label->setBuddy(edit);
-    row->addWidget(label);
-    row->addWidget(edit);
-    return edit;
-}
-} // namespace
 
 TfrmQueryPrice::TfrmQueryPrice(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
 {

@@ -1,5 +1,7 @@
 #include "framework/Unit_SelectSp.h"
 
+#include "framework/FormWidgets.h"
+
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
@@ -33,15 +35,6 @@ bool mayOpenScreen(const Tdm& dm, const QString& module)
         if (r.ifForm == 1 && r.moduleEnName.compare(module, Qt::CaseInsensitive) == 0)
             return r.canPop == 1;
     return true;
-}
-
-QPushButton* makeButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace

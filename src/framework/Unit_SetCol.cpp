@@ -1,5 +1,7 @@
 #include "framework/Unit_SetCol.h"
 
+#include "framework/FormWidgets.h"
+
 #include "common/ErrorText.h"
 #include "common/UiHost.h"
 #include "data/DataSet.h"
@@ -33,17 +35,11 @@ TfrmSetCol::TfrmSetCol(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
 
-    auto makeButton = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnAll = makeButton(QStringLiteral("全选"), "btnAll");
-    btnNone = makeButton(QStringLiteral("全不选"), "btnNone");
-    btnRename = makeButton(QStringLiteral("更改名称"), "btnRename");
-    btnSave = makeButton(QStringLiteral("保存设置(&S)"), "btnSave");
-    btnClose = makeButton(QStringLiteral("关闭"), "btnClose");
+    btnAll = makeButton(QStringLiteral("全选"), "btnAll", this);
+    btnNone = makeButton(QStringLiteral("全不选"), "btnNone", this);
+    btnRename = makeButton(QStringLiteral("更改名称"), "btnRename", this);
+    btnSave = makeButton(QStringLiteral("保存设置(&S)"), "btnSave", this);
+    btnClose = makeButton(QStringLiteral("关闭"), "btnClose", this);
     connect(btnAll, &QPushButton::clicked, this, [this] { allClicked(true); });
     connect(btnNone, &QPushButton::clicked, this, [this] { allClicked(false); });
     connect(btnRename, &QPushButton::clicked, this, &TfrmSetCol::renameClicked);

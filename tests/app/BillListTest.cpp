@@ -77,7 +77,7 @@ class BillList : public ::testing::Test {
 protected:
     BillList()
     {
-        TfrmBaseDataLeftManager::today = [] { return QDate(2024, 3, 15); };
+        t.dm.today = [] { return QDate(2024, 3, 15); }; // the data module's clock
         const struct {
             const char* code;
             QDate date;
@@ -97,7 +97,6 @@ protected:
                     {"n", QString::fromUtf8(b.customer)}, {"s", b.confirmed}});
         t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SH) VALUES ('XS.20240306-00001', 'S1', 1)"));
     }
-    ~BillList() override { TfrmBaseDataLeftManager::today = [] { return QDate::currentDate(); }; }
     ScriptedHost ui;
     TestDataModule t;
 };
