@@ -180,8 +180,10 @@ void TfrmMain::runItem(const QString& name)
     } else if (name == QLatin1String("mmOut")) {
         close();
     } else if (name == QLatin1String("N9")) {
-        if (close())
+        if (close()) {
+            dm_.DataModuleDestroy(); // the new copy opens the same files
             Startup::restart();
+        }
     } else if (name == QLatin1String("mmLock")) {
         TfrmLockSys lock(dm_, this);
         uiHost().runModal(lock);
