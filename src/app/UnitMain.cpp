@@ -1,5 +1,7 @@
 #include "app/UnitMain.h"
 
+#include "app/MenuBackup.h"
+#include "app/SalesPeriodItems.h"
 #include "app/ScreenRegistry.h"
 #include "app/Startup.h"
 #include "app/Unit_About.h"
@@ -7,6 +9,8 @@
 #include "app/Unit_LockSys.h"
 #include "app/Unit_ModPWD.h"
 #include "app/Unit_ModWenTi.h"
+#include "app/Unit_StartTip.h"
+#include "app/Unit_UI.h"
 #include "common/UiHost.h"
 #include "common/Version.h"
 #include "data/AppContext.h"
@@ -22,25 +26,15 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
-
-// The daily, monthly and yearly sales items open one of two reports.
-struct SubItem {
-    const char* parent;
-    const char* bill;
-    const char* goods;
-};
-constexpr SubItem kSalesPeriods[] = {
-    {"mmDaySaleReport", "mmDaySaleBill", "mmDaySale"},
-    {"mmMonthSaleReport", "mmMonthSaleBill", "mmMonthSale"},
-    {"mmYearSaleReport", "mmYearSaleBill", "mmYearSale"},
-};
 
 // Items the main window runs itself.
 const QStringList kBuiltIn = {QStringLiteral("mmClose"), QStringLiteral("N9"),       QStringLiteral("mmLock"),
                               QStringLiteral("mmOut"),   QStringLiteral("mmModPas"), QStringLiteral("mmModWenTi"),
-                              QStringLiteral("mmAbout"), QStringLiteral("mmHelp")};
+                              QStringLiteral("mmAbout"), QStringLiteral("mmHelp"),   QStringLiteral("mmBackup"),
+                              QStringLiteral("mmRest")};
 
 } // namespace
 
@@ -50,15 +44,13 @@ TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(pare
     setWindowTitle(titleFor(app_));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("pgcMain"));
-    auto* home = new QLabel(QStringLiteral("软件首页"), tabs_);
-    home->setObjectName(QStringLiteral("frmUI"));
-    home->setAlignment(Qt::AlignCenter);
-    tabs_->addTab(home, QStringLiteral("软件首页"));
+    buildMenu();
+    home_ = new TfrmUI(*this, app_.settings.iDefaultUI, tabs_);
+    tabs_->addTab(home_, home_->windowTitle());
     setCentralWidget(tabs_);
     tabs_->tabBar()->installEventFilter(this);
     tabs_->tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
     connect(tabs_, &QTabWidget::currentChanged, this, &TfrmMain::applyTabRowRule);
-    buildMenu();
     buildStatusBar();
     applyTabRowRule();
 }
@@ -66,6 +58,41 @@ TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(pare
 std::function<void(const QString&)> TfrmMain::openUrl = [](const QString& file) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 };
+
+TfrmMain::~TfrmMain()
+{
+    // Screens still open go with the window; their tabs need no tidying then.
+    for (const QPointer<QWidget>& screen : std::as_const(open_))
+        if (screen)
+            disconnect(screen, nullptr, this, nullptr);
+}
+
+std::function<void(Tdm&, QWidget*)> TfrmMain::stockWarningWindow;
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // After the paint, so the dialogs open over a drawn window.
+    QTimer::singleShot(0, this, &TfrmMain::firstShown);
+}
+
+void TfrmMain::firstShown()
+{
+    SysSettings& s = app_.settings;
+    if (s.iShowWarning == 1) {
+        s.iShowWarning = 0; // once per run
+        if (stockWarningWindow && dm_.IfShowStockWarning())
+            stockWarningWindow(dm_, this);
+    }
+    if (s.helpTip == 1) {
+        s.helpTip = 0;
+        TfrmStartTip tip(app_.programDir, this);
+        uiHost().runModal(tip);
+    }
+}
 
 QString TfrmMain::manualFile(const QString& programDir)
 {
@@ -96,15 +123,13 @@ void TfrmMain::buildMenu()
         if (m.ifForm != ModuleCatalogue::kScreen || !current || m.enName == QLatin1String(ModuleCatalogue::InOutSumModule))
             continue;
         QAction* item = nullptr;
-        for (const SubItem& sub : kSalesPeriods) {
-            if (m.enName != QLatin1String(sub.parent))
-                continue;
+        if (const SalesPeriodItem* sub = salesPeriodItem(m.enName)) {
             QMenu* periods = current->addMenu(m.chName);
             item = periods->menuAction();
             QAction* bill = periods->addAction(QStringLiteral("按整单统计"));
-            bill->setObjectName(QLatin1String(sub.bill));
+            bill->setObjectName(sub->billItem);
             QAction* goods = periods->addAction(QStringLiteral("按商品统计"));
-            goods->setObjectName(QLatin1String(sub.goods));
+            goods->setObjectName(sub->goodsItem);
             for (QAction* a : {bill, goods}) {
                 const QString name = a->objectName();
                 connect(a, &QAction::triggered, this, [this, name] { runItem(name); });
@@ -121,11 +146,16 @@ void TfrmMain::buildMenu()
     }
     dm_.MenuPop(secondLevelItems());
     // Items whose screens are not there yet stay off whatever the rights say.
-    for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
-        const bool periods = it.value()->menu() != nullptr;
-        if (!periods && !ScreenRegistry::has(it.key()) && !kBuiltIn.contains(it.key()))
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+        if (!isAvailable(it.key()))
             it.value()->setEnabled(false);
-    }
+}
+
+bool TfrmMain::isAvailable(const QString& name) const
+{
+    if (const SalesPeriodItem* period = salesPeriodItem(name))
+        return ScreenRegistry::has(period->billItem) || ScreenRegistry::has(period->goodsItem);
+    return kBuiltIn.contains(name) || ScreenRegistry::has(name);
 }
 
 QList<QAction*> TfrmMain::secondLevelItems() const
@@ -196,6 +226,10 @@ void TfrmMain::runItem(const QString& name)
     } else if (name == QLatin1String("mmAbout")) {
         TfrmAbout about(this);
         uiHost().runModal(about);
+    } else if (name == QLatin1String("mmBackup")) {
+        MenuBackup::backup(dm_, app_);
+    } else if (name == QLatin1String("mmRest")) {
+        MenuBackup::restore(dm_, app_);
     } else if (name == QLatin1String("mmHelp")) {
         openManual(app_.programDir);
     } else if (const auto* command = ScreenRegistry::command(name)) {

@@ -18,6 +18,7 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     TfrmMain(Tdm& dm, AppContext& app, QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
     QTabWidget* tabs() const { return tabs_; }
     // The main window's title for the current company.
@@ -38,15 +39,27 @@ public:
     void closeAllPages();
     // Runs a menu item as the menu does; false when it is disabled.
     bool runMenuItem(const QString& name);
+    // Whether an item has something to run (a screen, command or built-in
+    // function), whatever the rights say.
+    bool isAvailable(const QString& name) const;
+    class TfrmUI* homePage() const { return home_; }
 
     // "操作说明": the manual shipped in the program folder, in the browser.
     static QString manualFile(const QString& programDir);
     static void openManual(const QString& programDir);
     // Opens a local file with the desktop's handler (tests replace it).
     static std::function<void(const QString&)> openUrl;
+    // The stock warning list "库存警报簿", shown modally at start when goods
+    // are outside their stock limits; set by the stock reports.
+    static std::function<void(Tdm&, QWidget*)> stockWarningWindow;
+
+    // What the first paint of the window does once: the stock warning and
+    // the start tip, each when its setting asks for it.
+    void firstShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -58,6 +71,8 @@ private:
     Tdm& dm_;
     AppContext& app_;
     QTabWidget* tabs_ = nullptr;
+    class TfrmUI* home_ = nullptr;
     QHash<QString, QAction*> items_;
     QHash<QString, QPointer<QWidget>> open_;
+    bool shown_ = false;
 };
