@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/Screens.h"
 #include "app/SingleInstance.h"
 #include "app/UnitMain.h"
 #include "app/Unit_Login.h"
@@ -114,6 +115,7 @@ int run(QApplication& application)
     }
     dm.loadRights(); // once per login: the menu and every screen apply them
 
+    registerAllScreens();
     TfrmMain mainWindow(dm, app);
     mainWindow.showMaximized();
     const int code = QApplication::exec();

@@ -1,0 +1,5 @@
+#include "app/Screens.h"
+
+void registerAllScreens()
+{
+}

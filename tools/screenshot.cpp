@@ -1,0 +1,95 @@
+// Draws the main window with its home page on a real X display and saves a
+// picture of each home-page tab, for the documentation:
+//   screenshot <output folder> <template folder>
+// Runs on a fresh account set made from the template, logged in as admin.
+
+#include "app/Screens.h"
+#include "app/UnitMain.h"
+#include "app/Unit_UI.h"
+#include "common/WidgetUiHost.h"
+#include "data/AppContext.h"
+#include "data/TemplateBuilder.h"
+#include "data/UnitDm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool copyInto(const QString& from, const QString& to)
+{
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: screenshot <output folder> <template folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString templates = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/');
+    QDir().mkpath(out);
+
+    static WidgetUiHost host;
+    installUiHost(&host);
+    QTemporaryDir folder;
+    const QString programDir = folder.path() + QLatin1Char('/');
+    QDir(programDir).mkpath(QStringLiteral("Data"));
+    QDir(programDir).mkpath(QStringLiteral("Backup"));
+    if (!copyInto(templates + QString::fromLatin1(TemplateBuilder::kTemplateFileName),
+                  programDir + QStringLiteral("Data/演示账套.FDB"))
+        || !copyInto(templates + QString::fromLatin1(TemplateBuilder::kCatalogueFileName),
+                     programDir + QStringLiteral("Data/") + QString::fromLatin1(TemplateBuilder::kCatalogueFileName))) {
+        std::fprintf(stderr, "screenshot: cannot copy the template databases\n");
+        return 1;
+    }
+
+    AppContext& app = appContext();
+    app.programDir = programDir;
+    app.accountSetName = QStringLiteral("演示账套");
+    app.op = {QStringLiteral("admin"), QStringLiteral("admin"), QString()};
+    Tdm dm;
+    dm.DataModuleCreate();
+    dm.loadRights();
+    app.company.name = QStringLiteral("禾岚商贸有限公司");
+    registerAllScreens();
+
+    int written = 0;
+    {
+        TfrmMain window(dm, app);
+        window.resize(1280, 800);
+        window.show();
+        settle(800);
+        const int tabs = window.homePage()->pages()->count();
+        for (int i = 0; i < tabs; ++i) {
+            window.homePage()->pages()->setCurrentIndex(i);
+            settle(300);
+            const QPixmap shot = window.screen()->grabWindow(0, window.x(), window.y(), window.frameGeometry().width(),
+                                                             window.frameGeometry().height());
+            const QString file = out + QStringLiteral("/main-window-home-%1.png").arg(i);
+            if (shot.save(file))
+                ++written;
+        }
+        window.hide();
+    }
+    dm.DataModuleDestroy();
+    std::printf("screenshot: %d pictures in %s\n", written, qPrintable(out));
+    return written > 0 ? 0 : 1;
+}
