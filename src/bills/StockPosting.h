@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/Decimal.h"
+#include "data/fb/Statement.h"
+
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+namespace fb { class Transaction; }
+
+// How confirming a bill moves the stock of one warehouse: the quantity on
+// hand of each goods item and, for purchases and purchase returns, its
+// moving-average cost. Every bill kind that changes stock posts through here.
+//
+// The rows are read with a lock inside the caller's transaction, so a second
+// workstation posting the same goods waits and then starts again from what
+// the first one wrote; no update is lost.
+namespace StockPosting {
+
+enum class Direction { In, Out };
+
+// The cost rule of a movement: XS and XT keep the cost; a purchase adds its
+// amount to the value on hand, a purchase return takes it away.
+enum class CostRule { Keep, AddAmount, SubtractAmount };
+
+struct Line {
+    QString code;
+    QString name, spec, unit, barcode, brand, colour;
+    Decimal qty;
+    Decimal price;  // after discount: the cost of goods coming into an empty stock
+    Decimal amount; // the line amount
+};
+
+struct Movement {
+    QString warehouse;
+    Direction direction = Direction::Out;
+    CostRule cost = CostRule::Keep;
+    std::vector<Line> lines;
+};
+
+// A stock row as found before the posting.
+struct StockRow {
+    QString code;
+    Decimal qty;
+    Decimal price;
+};
+
+// One stock row as the posting leaves it.
+struct RowWrite {
+    QString code; // as stored, for the WHERE of an update
+    const Line* line = nullptr; // the descriptions written with it
+    Decimal qty;
+    Decimal cost;
+};
+
+// The statements a movement needs: all inserts, then all updates.
+struct Plan {
+    bool withCost = false;
+    std::vector<RowWrite> inserts;
+    std::vector<RowWrite> updates;
+};
+
+// The row counts did not come out as planned; nothing was kept.
+class CountMismatch : public std::runtime_error {
+public:
+    enum class Step { Insert, Update };
+    explicit CountMismatch(Step step) : std::runtime_error("stock row count mismatch"), step(step) {}
+    Step step;
+};
+
+// The new average cost after `qtyBefore` at `costBefore` moved to `qtyAfter`
+// with a line of `amount`, the exact result rounded half to even.
+Decimal movedCost(Decimal costBefore, Decimal qtyBefore, Decimal qtyAfter, Decimal amount, CostRule rule,
+                  Decimal linePrice);
+
+// The statements for `movement` over the rows found (pure; no database).
+Plan plan(const Movement& movement, const std::vector<StockRow>& found);
+
+// The posting inside `tr`: reads and locks the rows, writes the plan and
+// checks the counts (CountMismatch). Database errors come as fb::Error.
+void post(fb::Transaction& tr, const Movement& movement);
+
+// The reverse of a movement: the other direction and the opposite cost rule.
+Movement reversed(Movement movement);
+
+} // namespace StockPosting

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bills/StockPosting.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace fb { class Database; }
+
+// Confirming ("审核") and reversing ("去审") the trade bills of BUSBILL: sales
+// delivery XS, sales return XT, purchase JH and purchase return TH. Stock and
+// the header change in one transaction or not at all.
+//
+// Several workstations may confirm at once: the header is re-read with a lock
+// inside the transaction, so a bill already in the wanted state is refused
+// instead of posted twice, and a transaction that lost a race for a stock row
+// is started again from the committed values.
+namespace TradeBillPosting {
+
+enum class Kind { XS, XT, JH, TH };
+std::optional<Kind> kindOf(const QString& billType);
+
+// The movement of confirming a bill of `kind`; reversing is its reverse.
+StockPosting::Movement confirmation(Kind kind, const QString& warehouse, std::vector<StockPosting::Line> lines);
+
+enum class Outcome {
+    Done,
+    AlreadyInState,   // someone else got there first
+    NoLines,
+    Settled,          // reversal only: a receipt or payment line refers to the bill
+};
+
+// Where a confirmation comes from: the list settles a bill with nothing left
+// to collect at once; the entry screen leaves ISOVER as saved.
+enum class Source { List, EntryScreen };
+
+// `screenLines`: the entry screen posts the lines it shows; otherwise the
+// stored lines are read. Throws StockPosting::CountMismatch and fb::Error
+// (nothing written then).
+Outcome confirm(fb::Database& db, const QString& billCode, const QString& operatorName, Source source,
+                const std::vector<StockPosting::Line>* screenLines = nullptr);
+Outcome reverse(fb::Database& db, const QString& billCode, const QString& operatorName);
+
+// The stored lines of a bill in the order they are read.
+std::vector<StockPosting::Line> storedLines(fb::Transaction& tr, const QString& billCode);
+
+} // namespace TradeBillPosting
