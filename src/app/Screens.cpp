@@ -1,5 +1,8 @@
 #include "app/Screens.h"
 
+#include "bills/BillListScreens.h"
+
 void registerAllScreens()
 {
+    registerTradeBillLists();
 }

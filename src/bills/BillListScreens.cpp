@@ -1,0 +1,12 @@
+#include "bills/BillListScreens.h"
+
+#include "app/ScreenRegistry.h"
+#include "bills/Unit_TradeBillList.h"
+
+void registerTradeBillLists()
+{
+    ScreenRegistry::registerScreen(QStringLiteral("mmSXCH"), [](Tdm& dm, QWidget* p) { return new TfrmSXCH(dm, p); });
+    ScreenRegistry::registerScreen(QStringLiteral("mmSXTH"), [](Tdm& dm, QWidget* p) { return new TfrmSXTH(dm, p); });
+    ScreenRegistry::registerScreen(QStringLiteral("mmCKJH"), [](Tdm& dm, QWidget* p) { return new TfrmCKJH(dm, p); });
+    ScreenRegistry::registerScreen(QStringLiteral("mmCKTH"), [](Tdm& dm, QWidget* p) { return new TfrmCKTH(dm, p); });
+}

@@ -1,0 +1,50 @@
+#include "bills/BillScreens.h"
+
+#include <QHash>
+
+namespace BillScreens {
+
+namespace {
+
+QHash<QString, EntryScreen>& entries()
+{
+    static QHash<QString, EntryScreen> all;
+    return all;
+}
+
+PrintBill& printer()
+{
+    static PrintBill print;
+    return print;
+}
+
+} // namespace
+
+void registerEntry(const QString& kind, EntryScreen screen)
+{
+    entries().insert(kind.toUpper(), std::move(screen));
+}
+
+const EntryScreen* entry(const QString& kind)
+{
+    const auto it = entries().constFind(kind.toUpper());
+    return it == entries().constEnd() ? nullptr : &it.value();
+}
+
+void setPrintBill(PrintBill print)
+{
+    printer() = std::move(print);
+}
+
+const PrintBill& printBill()
+{
+    return printer();
+}
+
+void clear()
+{
+    entries().clear();
+    printer() = nullptr;
+}
+
+} // namespace BillScreens

@@ -1,0 +1,418 @@
+#include "bills/Unit_TradeBillList.h"
+
+#include "bills/BillScreens.h"
+#include "common/Common.h"
+#include "common/UiHost.h"
+#include "data/AppContext.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "data/fb/Transaction.h"
+#include "framework/DataGrid.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString captionFilter(const QString& table, const QString& flag = QString())
+{
+    QString filter = QStringLiteral("FTABLENAME='%1'").arg(table);
+    if (!flag.isEmpty())
+        filter += QStringLiteral(" AND FLAG='%1'").arg(flag);
+    return filter;
+}
+
+} // namespace
+
+TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidget* parent)
+    : TfrmBaseDataLeftManager(dm, parent), kind_(TradeBillKind::of(kind)),
+      bills_(QStringLiteral("SELECT * FROM BUSBILL")),
+      lines_(QStringLiteral("SELECT * FROM BUSBILL_2 WHERE billcode=:sCode"))
+{
+    setObjectName(kind_.objectName);
+    setWindowTitle(kind_.caption);
+    dm_.CalcFields(bills_);
+    setDataSet(&bills_);
+    lineGrid->setDataSet(&lines_);
+
+    if (kind_.settledFilter) {
+        // Settled and unsettled bills: beside the confirmation states.
+        auto* options = rbAll->parentWidget();
+        rbSettled = new QRadioButton(QStringLiteral("已结算单据"), options);
+        rbSettled->setObjectName(QStringLiteral("rbSettled"));
+        rbUnsettled = new QRadioButton(QStringLiteral("未结算单据"), options);
+        rbUnsettled->setObjectName(QStringLiteral("rbUnsettled"));
+        rbAnySettled = new QRadioButton(QStringLiteral("全部结算状态"), options);
+        rbAnySettled->setObjectName(QStringLiteral("rbAnySettled"));
+        rbAnySettled->setChecked(true);
+        auto* group = new QGroupBox(QStringLiteral("结算"), options->parentWidget());
+        auto* layout = new QVBoxLayout(group);
+        for (QRadioButton* r : {rbSettled, rbUnsettled, rbAnySettled}) {
+            r->setParent(group);
+            layout->addWidget(r);
+        }
+        options->parentWidget()->layout()->addWidget(group);
+        const auto choose = [this](Settled s) {
+            settled_ = s;
+            search();
+        };
+        connect(rbSettled, &QRadioButton::clicked, this, [choose] { choose(Settled::Yes); });
+        connect(rbUnsettled, &QRadioButton::clicked, this, [choose] { choose(Settled::No); });
+        connect(rbAnySettled, &QRadioButton::clicked, this, [choose] { choose(Settled::Any); });
+        popup->addSeparator();
+        QAction* copy = popup->addAction(QStringLiteral("复制新增"));
+        copy->setObjectName(QStringLiteral("N11"));
+        connect(copy, &QAction::triggered, this, [this] {
+            if (btnAdd->isEnabled())
+                N11Click();
+        });
+    }
+
+    buildColumns();
+    dm_.GetDBGridCol(objectName(), *grid);
+    dm_.GetFieldInfo(*grid, captionFilter(QStringLiteral("BUSBILL"), kind_.flag));
+    applyAvailability();
+    dm_.ModuleIfTrue(kind_.module, this);
+    dropDownFields();
+    RefreshRecord();
+}
+
+void TfrmTradeBillList::buildColumns()
+{
+    const QString party = kind_.party;
+    const QString due = kind_.sale ? QStringLiteral("应收金额") : QStringLiteral("应付金额");
+    const QString paid = kind_.sale ? QStringLiteral("已收金额") : QStringLiteral("已付金额");
+    const QString open = kind_.sale ? QStringLiteral("未收金额") : QStringLiteral("未付金额");
+    grid->setColumns({
+        {QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
+        {QStringLiteral("DDATE"), QStringLiteral("单据日期"), 90},
+        {QStringLiteral("CUSNAME"), party + QStringLiteral("名称"), 160},
+        {QStringLiteral("CKNAME"), QStringLiteral("仓库名称"), 90},
+        {QStringLiteral("BILLQTY"), QStringLiteral("数量合计"), 80, true, GridFormat::Count, true},
+        {QStringLiteral("BILLMONEY"), QStringLiteral("单据金额"), 90, true, GridFormat::Money, true},
+        {QStringLiteral("YHMONEY"), QStringLiteral("优惠金额"), 80, true, GridFormat::Money, true},
+        {QStringLiteral("WLMONEY"), QStringLiteral("物流费用"), 80, true, GridFormat::Money, true},
+        {QStringLiteral("YSMONEY"), due, 90, true, GridFormat::Money, true},
+        {QStringLiteral("GETEDMONEY"), paid, 90, true, GridFormat::Money, true},
+        {QStringLiteral("NOGET"), open, 90, true, GridFormat::Money, true},
+        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
+        {QStringLiteral("ISSH"), QStringLiteral("审核"), 50},
+        {QStringLiteral("ISOVER"), QStringLiteral("结算"), 50},
+        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
+        {QStringLiteral("MONEYTYPE"), QStringLiteral("结算方式"), 80},
+        {QStringLiteral("SHTYPE"), QStringLiteral("送货方式"), 80},
+        {QStringLiteral("CUSMAN"), QStringLiteral("联系人"), 70},
+        {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话"), 100},
+        {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 160},
+        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
+    });
+    grid->setFooterVisible(true);
+    lineGrid->setColumns({
+        {QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 90},
+        {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 160},
+        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 90},
+        {QStringLiteral("SPDW"), QStringLiteral("单位"), 50},
+        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 70},
+        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
+        {QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, true, GridFormat::Count, true},
+        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 80, true, GridFormat::Price},
+        {QStringLiteral("JK"), QStringLiteral("折扣"), 60, true, GridFormat::Count},
+        {QStringLiteral("JKPRICE"), QStringLiteral("折后单价"), 80, true, GridFormat::Price},
+        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 90, true, GridFormat::Money, true},
+        {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 120},
+    });
+    lineGrid->setFooterVisible(true);
+    dm_.GetFieldInfo(*lineGrid, captionFilter(QStringLiteral("ZLSPINFO")));
+}
+
+void TfrmTradeBillList::applyAvailability()
+{
+    // Without its entry screen or the print screen a command does not pretend.
+    const BillScreens::EntryScreen* entry = BillScreens::entry(kind_.code);
+    btnAdd->setEnabled(entry && entry->add);
+    btnEdit->setEnabled(entry && entry->edit);
+    btnView->setEnabled(entry && entry->view);
+    btnPrint->setEnabled(static_cast<bool>(BillScreens::printBill()));
+    if (QAction* copy = popup->findChild<QAction*>(QStringLiteral("N11")))
+        copy->setEnabled(entry && entry->copy);
+}
+
+void TfrmTradeBillList::FillComboBoxField(std::vector<TFieldObj>& fields)
+{
+    const QString party = kind_.party;
+    const struct {
+        const char* field;
+        QString caption;
+    } table[] = {
+        {"CKNAME", QStringLiteral("仓库名称")},         {"BillCode", QStringLiteral("单据编号")},
+        {"BILLMan", QStringLiteral("经手人")},          {"CusName", party + QStringLiteral("名称")},
+        {"CusCode", party + QStringLiteral("编码")},    {"CusMan", QStringLiteral("联系人")},
+        {"CusPhone", QStringLiteral("联系电话")},       {"CusAddr", QStringLiteral("联系地址")},
+        {"DBillCode", QStringLiteral("订单号码")},      {"MyBillCode", QStringLiteral("自定义单号")},
+        {"SHTYPE", QStringLiteral("送货方式")},         {"CarNo", QStringLiteral("送货车号")},
+        {"BillNote", QStringLiteral("摘要说明")},       {"MoneyType", QStringLiteral("结算方式")},
+    };
+    for (const auto& f : table) {
+        const QString field = QString::fromLatin1(f.field);
+        const QString filter = captionFilter(QStringLiteral("BUSBILL"), kind_.flag)
+            + QStringLiteral(" AND FFIELDNAME='%1'").arg(field.toUpper());
+        fields.push_back({field, dm_.GetFieldInfoOnlyOne(f.caption, filter)});
+    }
+}
+
+void TfrmTradeBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,
+                                     const QString& AFieldValue, bool ALike, TBillState ABs)
+{
+    const TSearchObj s{ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
+    QString where = ListSearch::billCondition(QStringLiteral("DDATE"), s)
+        + QStringLiteral(" AND BILLTYPE='%1'").arg(kind_.code);
+    if (settled_ == Settled::Yes)
+        where += QStringLiteral(" AND IsOver = TRUE ");
+    else if (settled_ == Settled::No)
+        where += QStringLiteral(" AND IsOver = FALSE ");
+    ResetPage();
+    bills_.setSql(SqlBeforeWhere(bills_.sql()) + where + QStringLiteral(" ORDER BY BILLCODE DESC"));
+    loadPage();
+    loadLines(grid->currentRow());
+}
+
+void TfrmTradeBillList::loadLines(int row)
+{
+    lines_.close();
+    linesOf_.clear();
+    if (row >= 0 && row < bills_.rowCount()) {
+        try {
+            linesOf_ = bills_.row(row)[u"BILLCODE"].toString();
+            lines_.setParams({{QStringLiteral("sCode"), linesOf_}});
+            lines_.open(dm_.db());
+        } catch (const fb::Error& e) {
+            ShowError(e.message());
+        }
+    }
+    lineGrid->refresh();
+    lineGrid->AutoFitColumns();
+}
+
+bool TfrmTradeBillList::hasCurrent() const
+{
+    const int row = grid->currentRow();
+    return row >= 0 && row < bills_.rowCount();
+}
+
+QString TfrmTradeBillList::currentCode() const
+{
+    return hasCurrent() ? bills_.row(grid->currentRow())[u"BILLCODE"].toString().trimmed() : QString();
+}
+
+bool TfrmTradeBillList::currentConfirmed() const
+{
+    if (!hasCurrent())
+        return false;
+    const fb::Value v = bills_.row(grid->currentRow())[u"ISSH"];
+    return !v.isNull() && v.toBool();
+}
+
+void TfrmTradeBillList::reloadKeepingRow()
+{
+    const int row = grid->currentRow();
+    loadPage();
+    if (bills_.rowCount() > 0)
+        grid->setCurrentRow(std::clamp(row, 0, bills_.rowCount() - 1));
+    loadLines(grid->currentRow());
+}
+
+void TfrmTradeBillList::openEntry(const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const fb::Error*>(&e);
+        ShowError(QStringLiteral("打开窗体失败。") + (db ? db->message() : QString::fromUtf8(e.what())));
+    }
+    reloadKeepingRow();
+}
+
+void TfrmTradeBillList::RefreshRecord()
+{
+    WaitWindow wait(QStringLiteral("正在查询，请稍后......"));
+    searchObj() = TSearchObj::currentMonth(dm_.today());
+    rbAll->setChecked(true);
+    dtpBegin->setDate(searchObj().FBeginDate);
+    dtpEnd->setDate(searchObj().FEndDate);
+    search();
+}
+
+void TfrmTradeBillList::AddRecord()
+{
+    const auto* entry = BillScreens::entry(kind_.code);
+    if (!entry || !entry->add)
+        return;
+    openEntry([&] { entry->add(dm_, this); });
+}
+
+void TfrmTradeBillList::EditRecord()
+{
+    if (!hasCurrent()) {
+        ShowWarning(QStringLiteral("当前没有记录。"));
+        return;
+    }
+    if (currentConfirmed()) {
+        ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张单据后点修改。"));
+        return;
+    }
+    const auto* entry = BillScreens::entry(kind_.code);
+    if (entry && entry->edit)
+        openEntry([&] { entry->edit(dm_, this, code); });
+}
+
+void TfrmTradeBillList::ViewRecord()
+{
+    if (!hasCurrent()) {
+        ShowWarning(QStringLiteral("当前没有记录。"));
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowWarning(kind_.viewEmptyText);
+        return;
+    }
+    const auto* entry = BillScreens::entry(kind_.code);
+    if (entry && entry->view)
+        openEntry([&] { entry->view(dm_, this, code); });
+}
+
+void TfrmTradeBillList::N11Click()
+{
+    if (!hasCurrent()) {
+        ShowWarning(QStringLiteral("当前没有记录。"));
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张单据后再操作。"));
+        return;
+    }
+    const auto* entry = BillScreens::entry(kind_.code);
+    if (entry && entry->copy)
+        openEntry([&] { entry->copy(dm_, this, code); });
+}
+
+void TfrmTradeBillList::DelRecord()
+{
+    if (!hasCurrent()) {
+        ShowWarning(QStringLiteral("当前没有记录。"));
+        return;
+    }
+    if (currentConfirmed()) {
+        ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？")))
+        return;
+    const QString code = currentCode();
+    try {
+        fb::Transaction tr(dm_.db());
+        // Another workstation may have confirmed it since the list was loaded.
+        const auto state = fb::queryOne(tr, QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:sCode WITH LOCK"),
+                                        {{QStringLiteral("sCode"), code}});
+        if (state && !(*state)[0].isNull() && (*state)[0].toBool()) {
+            tr.rollback();
+            ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
+            reloadKeepingRow();
+            return;
+        }
+        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:sCode"), {{QStringLiteral("sCode"), code}});
+        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL WHERE BILLCODE=:sCode"), {{QStringLiteral("sCode"), code}});
+        tr.commit();
+    } catch (const fb::Error& e) {
+        ShowError(QStringLiteral("单据删除失败。错误信息：") + e.message());
+        return;
+    }
+    reloadKeepingRow();
+}
+
+void TfrmTradeBillList::PrintRecord()
+{
+    if (!hasCurrent()) {
+        ShowWarning(QStringLiteral("没有数据可打印。"));
+        return;
+    }
+    if (const auto& print = BillScreens::printBill())
+        print(dm_, this, kind_.code, currentCode());
+}
+
+void TfrmTradeBillList::ConfirRecord()
+{
+    post(true);
+}
+
+void TfrmTradeBillList::CancelRecord()
+{
+    post(false);
+}
+
+void TfrmTradeBillList::post(bool confirm)
+{
+    if (!hasCurrent()) {
+        ShowInfo(QStringLiteral("当前没有单据。"));
+        return;
+    }
+    if (currentConfirmed() == confirm) {
+        ShowWarning(confirm ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
+                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"));
+        return;
+    }
+    const QString code = currentCode();
+    if (linesOf_.trimmed() != code) {
+        ShowInfo(QStringLiteral("请点击需要操作的数据行。"));
+        return;
+    }
+    if (lines_.isEmpty()) {
+        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"));
+        return;
+    }
+    const QString who = appContext().op.name;
+    using TradeBillPosting::Outcome;
+    Outcome outcome;
+    try {
+        outcome = confirm ? TradeBillPosting::confirm(dm_.db(), code, who, TradeBillPosting::Source::List)
+                          : TradeBillPosting::reverse(dm_.db(), code, who);
+    } catch (const StockPosting::CountMismatch& e) {
+        const bool insert = e.step == StockPosting::CountMismatch::Step::Insert;
+        ShowError(confirm ? (insert ? QStringLiteral("插入审核失败") : QStringLiteral("更新审核失败"))
+                          : (insert ? QStringLiteral("插入去审核失败") : QStringLiteral("更新去审核失败")));
+        return;
+    } catch (const DecimalError& e) {
+        ShowError(QStringLiteral("处理失败：") + e.message());
+        return;
+    } catch (const fb::Error& e) {
+        ShowError((confirm ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。")) + e.message());
+        return;
+    }
+    switch (outcome) {
+    case Outcome::Done:
+        ShowInfo(confirm ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"));
+        break;
+    case Outcome::AlreadyInState:
+        // Another workstation changed it since the list was loaded.
+        ShowWarning(confirm ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
+                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"));
+        break;
+    case Outcome::NoLines:
+        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"));
+        break;
+    case Outcome::Settled:
+        ShowInfo(kind_.settledText);
+        return;
+    }
+    reloadKeepingRow();
+}

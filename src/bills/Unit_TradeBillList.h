@@ -1,0 +1,78 @@
+#pragma once
+
+#include "bills/TradeBillKinds.h"
+#include "data/DataSet.h"
+#include "framework/UnitBaseDataManager.h"
+
+class QRadioButton;
+
+// The list of one kind of trade bill: headers of the chosen period with the
+// lines of the current bill below, and the commands that open, delete,
+// confirm and reverse bills.
+class TfrmTradeBillList : public TfrmBaseDataLeftManager {
+    Q_OBJECT
+public:
+    TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidget* parent = nullptr);
+
+    const TradeBillKind& kind() const { return kind_; }
+    DataSet& bills() { return bills_; }
+    DataSet& lines() { return lines_; }
+
+    QRadioButton* rbSettled = nullptr;    // "已结算单据" (XS and JH)
+    QRadioButton* rbUnsettled = nullptr;  // "未结算单据"
+    QRadioButton* rbAnySettled = nullptr; // "全部结算状态"
+
+    void AddRecord() override;
+    void EditRecord() override;
+    void DelRecord() override;
+    void ViewRecord() override;
+    void RefreshRecord() override;
+    void PrintRecord() override;
+    void ConfirRecord() override;
+    void CancelRecord() override;
+    // "复制新增"
+    void N11Click();
+
+protected:
+    void FillComboBoxField(std::vector<TFieldObj>& fields) override;
+    void SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,
+                      const QString& AFieldValue, bool ALike, TBillState ABs) override;
+    void loadLines(int row) override;
+
+private:
+    enum class Settled { Any, Yes, No };
+    void buildColumns();
+    void applyAvailability();
+    // The current bill's number; empty when there is no current row.
+    bool hasCurrent() const;
+    QString currentCode() const;
+    bool currentConfirmed() const;
+    // Runs an entry screen and reloads what it may have changed.
+    void openEntry(const std::function<void()>& open);
+    void reloadKeepingRow();
+    void post(bool confirm);
+
+    const TradeBillKind& kind_;
+    DataSet bills_;
+    DataSet lines_;
+    QString linesOf_; // the bill whose lines the line grid shows
+    Settled settled_ = Settled::Any;
+};
+
+// The four lists by their screen names.
+class TfrmSXCH : public TfrmTradeBillList {
+public:
+    explicit TfrmSXCH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::XS, parent) {}
+};
+class TfrmSXTH : public TfrmTradeBillList {
+public:
+    explicit TfrmSXTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::XT, parent) {}
+};
+class TfrmCKJH : public TfrmTradeBillList {
+public:
+    explicit TfrmCKJH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::JH, parent) {}
+};
+class TfrmCKTH : public TfrmTradeBillList {
+public:
+    explicit TfrmCKTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::TH, parent) {}
+};
