@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     dm.DataModuleCreate();
     dm.loadRights();
     app.company.name = QStringLiteral("禾岚商贸有限公司");
-    registerAllScreens();
+    registerAllScreens(dm);
 
     int written = 0;
     {

@@ -1,8 +1,14 @@
 #include "app/Screens.h"
 
+#include "admin/AdminScreens.h"
 #include "bills/BillListScreens.h"
+#include "masterdata/MasterDataScreens.h"
+#include "settings/SettingsScreens.h"
 
-void registerAllScreens()
+void registerAllScreens(Tdm& dm)
 {
+    registerOperatorScreens();
+    registerSettingsScreens();
+    registerMasterDataScreens(dm);
     registerTradeBillLists();
 }

@@ -115,7 +115,7 @@ int run(QApplication& application)
     }
     dm.loadRights(); // once per login: the menu and every screen apply them
 
-    registerAllScreens();
+    registerAllScreens(dm);
     TfrmMain mainWindow(dm, app);
     mainWindow.showMaximized();
     const int code = QApplication::exec();

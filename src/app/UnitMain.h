@@ -21,6 +21,8 @@ public:
     ~TfrmMain() override;
 
     QTabWidget* tabs() const { return tabs_; }
+    // The data module the screens opened from here work with.
+    Tdm& dm() const { return dm_; }
     // The main window's title for the current company.
     static QString titleFor(const AppContext& app);
 

@@ -1,0 +1,81 @@
+#include "masterdata/EmployeeStore.h"
+
+#include "common/Pinyin.h"
+#include "data/fb/Statement.h"
+#include "masterdata/StoreCommon.h"
+
+#include <QSet>
+
+namespace EmployeeStore {
+
+namespace {
+fb::Params fieldsOf(const EmployeeRecord& r, const QString& operMan, const QString& now)
+{
+    return {{QStringLiteral("code"), r.code},          {QStringLiteral("name"), r.name},
+            {QStringLiteral("sex"), r.sex},            {QStringLiteral("phone"), r.phone},
+            {QStringLiteral("addr"), r.addr},          {QStringLiteral("inDate"), r.inDate},
+            {QStringLiteral("note"), r.note},          {QStringLiteral("state"), r.employed},
+            {QStringLiteral("operMan"), operMan},      {QStringLiteral("classId"), r.classId},
+            {QStringLiteral("imCode"), r.imCode},      {QStringLiteral("now"), now}};
+}
+} // namespace
+
+void insert(fb::Database& db, const EmployeeRecord& r, const QString& operMan, const QString& now)
+{
+    fb::Transaction tr(db);
+    fb::execute(tr,
+                QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
+                               "EMPSTATE, OPERMAN, CLASSID, IMCODE, INPUTDATE, LASTDATE) VALUES (:code, :name, :sex, "
+                               ":phone, :addr, :inDate, :note, :state, :operMan, :classId, :imCode, :now, :now)"),
+                fieldsOf(r, operMan, now));
+    tr.commit();
+}
+
+bool update(fb::Database& db, const QString& oldCode, const EmployeeRecord& r, const QString& operMan,
+            const QString& now)
+{
+    fb::Transaction tr(db);
+    if (r.code != oldCode
+        && fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 EMPCODE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
+                        {{QStringLiteral("code"), r.code}}))
+        return false;
+    fb::Params params = fieldsOf(r, operMan, now);
+    params.emplace_back(QStringLiteral("oldCode"), oldCode);
+    requireRow(fb::execute(tr,
+                           QStringLiteral("UPDATE ZLEMPLOYEE SET EMPCODE=:code, CLASSID=:classId, EMPNAME=:name, "
+                                          "EMPSEX=:sex, EMPPHONE=:phone, EMPADDR=:addr, EMPINDATE=:inDate, "
+                                          "EMPSTATE=:state, EMPNOTE=:note, OPERMAN=:operMan, LASTDATE=:now, "
+                                          "IMCODE=:imCode WHERE EMPCODE=:oldCode"),
+                           params));
+    tr.commit();
+    return true;
+}
+
+void remove(fb::Database& db, const QString& code)
+{
+    fb::Transaction tr(db);
+    requireRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
+                           {{QStringLiteral("code"), code}}));
+    tr.commit();
+}
+
+void writePinyinCodes(fb::Database& db, const std::vector<std::pair<QString, QString>>& codesAndNames)
+{
+    std::vector<fb::Params> batch;
+    QSet<QString> seen; // a code listed twice would be counted twice
+    for (const auto& [code, name] : codesAndNames) {
+        if (seen.contains(code))
+            continue;
+        seen.insert(code);
+        batch.push_back({{QStringLiteral("p1"), MakePinyinCode(name, kPinyinMarkUnmapped, 255).trimmed()},
+                         {QStringLiteral("p2"), code}});
+    }
+    fb::Transaction tr(db);
+    fb::Statement st(db, QStringLiteral("update zlemployee set imcode=:p1 where empcode=:p2"));
+    const qint64 n = st.executeBatch(tr, batch);
+    if (n != static_cast<qint64>(batch.size()))
+        throw fb::Error(QStringLiteral("职员资料已被其他用户修改，请刷新后再试。"));
+    tr.commit();
+}
+
+} // namespace EmployeeStore

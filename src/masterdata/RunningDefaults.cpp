@@ -1,0 +1,29 @@
+#include "masterdata/RunningDefaults.h"
+
+#include "data/AppContext.h"
+
+namespace RunningDefaults {
+
+void setDefaultEmployee(const QString& name)
+{
+    AppContext& app = appContext();
+    SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::DefaultEmp, name);
+    app.settings.defaultEmp = name;
+}
+
+void setDefaultWarehouse(const QString& name)
+{
+    AppContext& app = appContext();
+    SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::DefaultCK, name);
+    app.settings.defaultCK = name;
+}
+
+void setAutoEmployeeCode(bool on)
+{
+    AppContext& app = appContext();
+    SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::AutoEmpCode, on ? QStringLiteral("1")
+                                                                                           : QStringLiteral("0"));
+    app.settings.autoEmpCode = on ? 1 : 0;
+}
+
+} // namespace RunningDefaults
