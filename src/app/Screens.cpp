@@ -2,6 +2,7 @@
 
 #include "admin/AdminScreens.h"
 #include "bills/BillListScreens.h"
+#include "masterdata/GoodsScreens.h"
 #include "masterdata/MasterDataScreens.h"
 #include "settings/SettingsScreens.h"
 
@@ -10,5 +11,6 @@ void registerAllScreens(Tdm& dm)
     registerOperatorScreens();
     registerSettingsScreens();
     registerMasterDataScreens(dm);
+    registerGoodsAndPartnerScreens(dm);
     registerTradeBillLists();
 }

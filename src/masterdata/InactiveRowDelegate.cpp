@@ -3,8 +3,6 @@
 #include "data/DataSet.h"
 #include "framework/DataGrid.h"
 
-#include <QTableView>
-
 TInactiveRowDelegate::TInactiveRowDelegate(TDataGrid* grid, QString stateField)
     : QStyledItemDelegate(grid), grid_(grid), stateField_(std::move(stateField))
 {
@@ -19,12 +17,16 @@ bool TInactiveRowDelegate::isInactive(int dataRow) const
     if (!row.has(stateField_))
         return false;
     const fb::Value& state = row[stateField_];
-    return state.kind() == fb::Value::Kind::Bool && !state.toBool();
+    return state.isNull() || !state.toBool();
+}
+
+QColor TInactiveRowDelegate::colourOf(int dataRow) const
+{
+    return isInactive(dataRow) ? QColor(128, 128, 128) : QColor(Qt::black);
 }
 
 void TInactiveRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (isInactive(grid_->rowAt(index.row())))
-        option->palette.setColor(QPalette::Text, QColor(128, 128, 128));
+    option->palette.setColor(QPalette::Text, colourOf(grid_->rowAt(index.row())));
 }

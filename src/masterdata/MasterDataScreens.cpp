@@ -5,6 +5,7 @@
 #include "framework/PickerRegistry.h"
 #include "masterdata/NamedListKinds.h"
 #include "masterdata/Unit_EditEmployee.h"
+#include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_Group.h"
 #include "masterdata/Unit_ZlBank.h"
 #include "masterdata/Unit_ZlCkInfo.h"
@@ -40,4 +41,11 @@ void registerMasterDataScreens(Tdm& dm)
         dialog.AddRecord();
         return dialog.savedCount() > 0;
     });
+    // The goods dialog picks colours, brands, specifications and units from
+    // the named lists.
+    TfrmEditSp::chooseNamedListEntry = [module](int kind, QWidget* parent) {
+        TfrmGroup group(*module, parent);
+        group.ShowME(kind);
+        return group.FClassName;
+    };
 }

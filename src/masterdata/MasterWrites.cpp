@@ -1,0 +1,47 @@
+#include "masterdata/MasterWrites.h"
+
+#include "data/fb/Error.h"
+
+namespace MasterWrites {
+
+void executeBatchExact(fb::Transaction& tr, const QString& sql, const std::vector<fb::Params>& batch)
+{
+    if (batch.empty())
+        return;
+    fb::Statement statement(tr.database(), sql);
+    const qint64 changed = statement.executeBatch(tr, batch);
+    if (changed != static_cast<qint64>(batch.size()))
+        throw fb::Error(QStringLiteral("应修改%1条记录，实际修改了%2条，已全部取消，请刷新后重试。")
+                            .arg(batch.size())
+                            .arg(changed));
+}
+
+void requireOneRow(qint64 affected)
+{
+    if (affected < 1)
+        throw fb::Error(QStringLiteral("该记录已不存在，可能已被其他用户删除。"));
+}
+
+bool anyRowFor(fb::Transaction& tr, const QString& sql, const QStringList& codes)
+{
+    fb::Statement statement(tr.database(), sql);
+    for (const QString& code : codes) {
+        statement.set(u"code", code);
+        if (statement.fetchOne(tr))
+            return true;
+    }
+    return false;
+}
+
+QStringList cleanCodes(const QStringList& codes)
+{
+    QStringList out;
+    for (const QString& code : codes) {
+        const QString c = code.trimmed();
+        if (!c.isEmpty() && !out.contains(c))
+            out << c;
+    }
+    return out;
+}
+
+} // namespace MasterWrites

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/fb/Statement.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Writing pieces the goods and partner rules share. Lists of codes are always
+// bound one value at a time, never pasted into the statement text.
+namespace MasterWrites {
+
+// Runs `sql` once per parameter set inside `tr`; throws when the number of
+// rows changed differs from the number of sets, so a batch that missed a row
+// (deleted by another workstation meanwhile) is rolled back as a whole.
+void executeBatchExact(fb::Transaction& tr, const QString& sql, const std::vector<fb::Params>& batch);
+
+// Throws when an update or delete of one record found no row.
+void requireOneRow(qint64 affected);
+
+// True when `sql` (a SELECT with the parameter :code) returns a row for any
+// of `codes`; all read inside `tr`.
+bool anyRowFor(fb::Transaction& tr, const QString& sql, const QStringList& codes);
+
+// The same code list without blanks and repeats, trimmed, in the given order.
+QStringList cleanCodes(const QStringList& codes);
+
+} // namespace MasterWrites

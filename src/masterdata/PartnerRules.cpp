@@ -1,0 +1,107 @@
+#include "masterdata/PartnerRules.h"
+
+#include "common/Common.h"
+#include "common/Pinyin.h"
+#include "data/UnitDm.h"
+#include "masterdata/MasterWrites.h"
+
+namespace PartnerRules {
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM BUSBILL WHERE CUSCODE=:code) "
+    "OR EXISTS (SELECT 1 FROM RKBILL WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM INITMONEY WHERE CUSCODE=:code) "
+    "OR EXISTS (SELECT 1 FROM YSYFMONEY WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM SKFKBILL WHERE CUSCODE=:code)");
+
+// The tables whose rows follow a changed partner code, the partner row last.
+const char* const kCodeTables[] = {"BUSBILL", "RKBILL", "INITMONEY", "YSYFMONEY", "SKFKBILL"};
+
+fb::Params recordParams(const PartnerRecord& p)
+{
+    return {{QStringLiteral("code"), p.code},       {QStringLiteral("name"), p.name},
+            {QStringLiteral("man"), p.man},         {QStringLiteral("phone"), p.phone},
+            {QStringLiteral("addr"), p.addr},       {QStringLiteral("fax"), p.fax},
+            {QStringLiteral("email"), p.email},     {QStringLiteral("classid"), p.classId},
+            {QStringLiteral("url"), p.url},         {QStringLiteral("bank"), p.bank},
+            {QStringLiteral("accno"), p.accNo},     {QStringLiteral("taxno"), p.taxNo},
+            {QStringLiteral("note"), p.note},       {QStringLiteral("state"), p.inUse},
+            {QStringLiteral("now"), NowText()},     {QStringLiteral("operman"), appContext().op.name},
+            {QStringLiteral("imcode"), p.imCode}};
+}
+
+} // namespace
+
+void insert(Tdm& dm, const PartnerRecord& partner)
+{
+    fb::Transaction tr(dm.db());
+    fb::execute(tr,
+                QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSPHONE, CUSADDR, CUSFAX, CUSEMAIL, "
+                               "CLASSID, CUSURL, CUSBANK, CUSACCNO, CUSTAXNO, CUSNOTE, CUSSTATE, INPUTDATE, LASTDATE, "
+                               "YSMONEY, YFMONEY, OPERMAN, IMCODE) VALUES (:code, :name, :man, :phone, :addr, :fax, "
+                               ":email, :classid, :url, :bank, :accno, :taxno, :note, :state, :now, :now, 0, 0, "
+                               ":operman, :imcode)"),
+                recordParams(partner));
+    tr.commit();
+}
+
+void update(Tdm& dm, const PartnerRecord& partner)
+{
+    fb::Transaction tr(dm.db());
+    MasterWrites::requireOneRow(fb::execute(
+        tr,
+        QStringLiteral("UPDATE ZLCUSTOM SET CUSNAME=:name, CUSMAN=:man, CUSPHONE=:phone, CUSADDR=:addr, CUSFAX=:fax, "
+                       "CUSEMAIL=:email, CLASSID=:classid, CUSURL=:url, CUSBANK=:bank, CUSACCNO=:accno, "
+                       "CUSTAXNO=:taxno, CUSNOTE=:note, CUSSTATE=:state, LASTDATE=:now, OPERMAN=:operman, "
+                       "IMCODE=:imcode WHERE CUSCODE=:code"),
+        recordParams(partner)));
+    tr.commit();
+}
+
+bool inUse(Tdm& dm, const QString& code)
+{
+    fb::Transaction tr(dm.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    const bool used = MasterWrites::anyRowFor(tr, kUsage, {code.trimmed()});
+    tr.commit();
+    return used;
+}
+
+DeleteResult remove(Tdm& dm, const QString& code)
+{
+    fb::Transaction tr(dm.db());
+    if (MasterWrites::anyRowFor(tr, kUsage, {code.trimmed()}))
+        return DeleteResult::InUse;
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLCUSTOM WHERE CUSCODE=:code"),
+                                            {{QStringLiteral("code"), code.trimmed()}}));
+    tr.commit();
+    return DeleteResult::Deleted;
+}
+
+CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
+{
+    const fb::Params codes = {{QStringLiteral("newCode"), newCode.trimmed()},
+                              {QStringLiteral("oldCode"), oldCode.trimmed()}};
+    fb::Transaction tr(dm.db());
+    if (fb::queryOne(tr, QStringLiteral("SELECT CUSCODE FROM ZLCUSTOM WHERE CUSCODE=:code"),
+                     {{QStringLiteral("code"), newCode.trimmed()}}))
+        return CodeChange::CodeTaken;
+    for (const char* table : kCodeTables)
+        fb::execute(tr, QStringLiteral("UPDATE %1 SET CUSCODE=:newCode WHERE CUSCODE=:oldCode").arg(QLatin1String(table)),
+                    codes);
+    MasterWrites::requireOneRow(
+        fb::execute(tr, QStringLiteral("UPDATE ZLCUSTOM SET CUSCODE=:newCode WHERE CUSCODE=:oldCode"), codes));
+    tr.commit();
+    return CodeChange::Changed;
+}
+
+void writePinyinCodes(Tdm& dm, const std::vector<std::pair<QString, QString>>& codesAndNames)
+{
+    std::vector<fb::Params> batch;
+    for (const auto& [code, name] : codesAndNames)
+        batch.push_back({{QStringLiteral("p1"), MakePinyinCode(name, kPinyinMarkUnmapped, 255).trimmed()},
+                         {QStringLiteral("p2"), code}});
+    fb::Transaction tr(dm.db());
+    MasterWrites::executeBatchExact(tr, QStringLiteral("UPDATE ZLCUSTOM SET IMCODE=:p1 WHERE CUSCODE=:p2"), batch);
+    tr.commit();
+}
+
+} // namespace PartnerRules
