@@ -1,5 +1,5 @@
 // Draws the main window with its home page on a real X display and saves a
-// picture of each home-page tab, for the documentation:
+// picture of each home-page tab and of a few screens, for the documentation:
 //   screenshot <output folder> <template folder>
 // Runs on a fresh account set made from the template, logged in as admin.
 
@@ -87,6 +87,18 @@ int main(int argc, char** argv)
             if (shot.save(file))
                 ++written;
         }
+        // A few screens as tab pages.
+        for (const char* item : {"mmSpInfo", "mmCustom", "mmSXCH", "mmOperMan"}) {
+            if (!window.runMenuItem(QString::fromLatin1(item)))
+                continue;
+            settle(500);
+            const QPixmap shot = window.screen()->grabWindow(0, window.x(), window.y(), window.frameGeometry().width(),
+                                                             window.frameGeometry().height());
+            if (shot.save(out + QStringLiteral("/screen-%1.png").arg(QString::fromLatin1(item))))
+                ++written;
+        }
+        window.closeAllPages();
+        settle(200);
         window.hide();
     }
     dm.DataModuleDestroy();
