@@ -1,4 +1,5 @@
-// Generates Data/HolmSale.FDB and Data/MUTILDB.FDB in the folder given on the
+// Generates Data/HolmSale.FDB (with the starting print templates of the
+// second folder given) and Data/MUTILDB.FDB in the folder given on the
 // command line. Run by the build; no database file is kept in the sources.
 
 #include "data/SysSettings.h"
@@ -13,8 +14,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_templates <Data folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_templates <Data folder> [<report templates folder>]\n");
         return 2;
     }
     const QDir dataDir(QString::fromLocal8Bit(argv[1]));
@@ -25,7 +26,9 @@ int main(int argc, char** argv)
     // The embedded engine's user is a setting like every built-in value.
     const QString user = SysSettings::readDefaults(dataDir.absolutePath() + QLatin1Char('/')).localUser;
     try {
-        TemplateBuilder::createAccountSetTemplate(dataDir.filePath(QString::fromLatin1(TemplateBuilder::kTemplateFileName)), user);
+        const QString reports = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+        TemplateBuilder::createAccountSetTemplate(dataDir.filePath(QString::fromLatin1(TemplateBuilder::kTemplateFileName)),
+                                                  user, reports);
         TemplateBuilder::createCatalogue(dataDir.filePath(QString::fromLatin1(TemplateBuilder::kCatalogueFileName)), user);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "make_templates: %s\n", e.message().toUtf8().constData());

@@ -7,8 +7,11 @@
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace TemplateBuilder {
 
@@ -45,7 +48,7 @@ constexpr ListEntry kStartingLists[] = {
 constexpr auto kAdminCode = "admin";
 
 void createFrom(const QString& path, const QString& user, const QString& script,
-                void (*seed)(fb::Database&))
+                const std::function<void(fb::Database&)>& seed)
 {
     const QString building = path + QStringLiteral(".building");
     QFile::remove(building);
@@ -118,9 +121,42 @@ void seedAccountSet(fb::Database& db)
     tr.commit();
 }
 
-void createAccountSetTemplate(const QString& path, const QString& user)
+void createAccountSetTemplate(const QString& path, const QString& user, const QString& reportFolder)
 {
-    createFrom(path, user, accountSetSchema(), &seedAccountSet);
+    createFrom(path, user, accountSetSchema(), [&reportFolder](fb::Database& db) {
+        seedAccountSet(db);
+        if (!reportFolder.isEmpty())
+            addReportTemplates(db, reportFolder);
+    });
+}
+
+void addReportTemplates(fb::Database& db, const QString& folder)
+{
+    QFile manifest(QDir(folder).filePath(QStringLiteral("templates.tsv")));
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw fb::Error(QStringLiteral("无法读取报表模版清单 %1。").arg(manifest.fileName()));
+    fb::Transaction tr(db);
+    fb::Statement insert(db, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, \"TYPE\", REPORTOBJ) "
+                                            "VALUES (:name, :orderNo, TRUE, :kind, :doc)"));
+    int lineNo = 0;
+    while (!manifest.atEnd()) {
+        const QString line = QString::fromUtf8(manifest.readLine()).trimmed();
+        ++lineNo;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        // kind, order, name, file — separated by tabs
+        const QStringList f = line.split(QLatin1Char('\t'));
+        bool kindOk = false, orderOk = false;
+        const int kind = f.value(0).toInt(&kindOk);
+        const int orderNo = f.value(1).toInt(&orderOk);
+        QFile doc(QDir(folder).filePath(f.value(3).trimmed()));
+        if (f.size() != 4 || !kindOk || !orderOk || f[2].trimmed().isEmpty() || !doc.open(QIODevice::ReadOnly))
+            throw fb::Error(QStringLiteral("报表模版清单第 %1 行无法使用：%2").arg(lineNo).arg(line));
+        insert.set({{QStringLiteral("name"), f[2].trimmed()}, {QStringLiteral("orderNo"), orderNo},
+                    {QStringLiteral("kind"), kind}, {QStringLiteral("doc"), doc.readAll()}});
+        insert.execute(tr);
+    }
+    tr.commit();
 }
 
 void createCatalogue(const QString& path, const QString& user)

@@ -16,12 +16,16 @@ inline constexpr auto kCatalogueFileName = "MUTILDB.FDB";
 
 // Create the file from scratch (replacing an old one only once the new one is
 // complete). `user` is the database user of the embedded engine.
-void createAccountSetTemplate(const QString& path, const QString& user);
+// `reportFolder`: the starting print templates (its templates.tsv lists
+// kind, order, name and file of each), none when empty.
+void createAccountSetTemplate(const QString& path, const QString& user, const QString& reportFolder = {});
 void createCatalogue(const QString& path, const QString& user);
 
 // The rows a new account set starts with: the administrator, the module
 // catalogue (and the administrator's copy of it), the company row and the
 // first entries of the named lists.
 void seedAccountSet(fb::Database& db);
+// Stores the print templates a folder's templates.tsv lists.
+void addReportTemplates(fb::Database& db, const QString& folder);
 
 } // namespace TemplateBuilder
