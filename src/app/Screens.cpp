@@ -4,6 +4,7 @@
 #include "bills/BillListScreens.h"
 #include "masterdata/GoodsScreens.h"
 #include "masterdata/MasterDataScreens.h"
+#include "reports/print/PrintScreens.h"
 #include "settings/SettingsScreens.h"
 
 void registerAllScreens(Tdm& dm)
@@ -13,4 +14,5 @@ void registerAllScreens(Tdm& dm)
     registerMasterDataScreens(dm);
     registerGoodsAndPartnerScreens(dm);
     registerTradeBillLists();
+    registerPrintScreens();
 }

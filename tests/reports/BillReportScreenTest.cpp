@@ -1,0 +1,193 @@
+// The print screen "单据格式管理" over a real account set: the template list,
+// maintenance, printing and the printed flag.
+
+#include "reports/engine/ReportPrinting.h"
+#include "reports/print/PrintReports.h"
+#include "reports/print/ReportTemplates.h"
+#include "reports/print/Unit_BillReport.h"
+#include "reports/print/Unit_ImPortReport.h"
+#include "ReportFixtures.h"
+#include "support/ScriptedHost.h"
+#include "support/TestDataModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kInstalled = QStringLiteral("前台打印机");
+
+// A small bill template over the columns of BUSBILL and BUSBILL_2.
+const QByteArray kBillXml = QByteArrayLiteral(
+    "<HolmReport version=\"1\" name=\"送货单\">"
+    "<Page paper=\"A5\" width=\"148\" height=\"210\" orientation=\"Landscape\" marginLeft=\"8\" marginTop=\"8\" "
+    "marginRight=\"8\" marginBottom=\"8\"/>"
+    "<Band kind=\"Master\" height=\"8\"><Text x=\"0\" y=\"0\" width=\"100\" height=\"6\">"
+    "[CompanyName] [主表.\"BILLCODE\"] [主表.\"NOGET\"]</Text></Band>"
+    "<Band kind=\"Detail\" height=\"6\"><Text x=\"0\" y=\"0\" width=\"80\" height=\"6\">"
+    "[从表.\"SPNAME\"] [从表.\"SPQTY\"]</Text></Band>"
+    "</HolmReport>");
+
+class BillReportScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.exec(QStringLiteral("DELETE FROM REPORTS"));
+        ReportTemplates::add(t.db(), TBillType::btSXCH, QStringLiteral("送货单"), kBillXml);
+        ReportTemplates::add(t.db(), TBillType::btCKJH, QStringLiteral("进货单"), kBillXml);
+        ReportTemplates::add(t.db(), TBillType::btSXTH, QStringLiteral("退货单"), kBillXml);
+        ReportTemplates::setVisible(t.db(), QStringLiteral("退货单"), false);
+        t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, ISPRINT, YSMONEY) VALUES ('XS-1', 'XS', FALSE, 10)"));
+        t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, SH) VALUES ('XS-1', 'G1', '钢笔', 2, 1)"));
+        PrintHooks hooks;
+        hooks.installedPrinters = [] { return QStringList{kInstalled}; };
+        hooks.selectPrinter = [this](QPrinter& printer, const QString&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        };
+        previous_ = installPrintHooks(hooks);
+    }
+    void TearDown() override { installPrintHooks(previous_); }
+
+    bool printed() { return t.scalar(QStringLiteral("SELECT ISPRINT FROM BUSBILL WHERE BILLCODE='XS-1'")).toBool(); }
+    void usePrinter(const QString& name) { appContext().settings.printer = name; }
+
+    // Opens the screen for the bill as the list does, and runs `act` in it.
+    void onScreen(TBillType type, const std::function<void(TfrmBillReport&)>& act)
+    {
+        ui.queueModal([act](QDialog& d) {
+            act(static_cast<TfrmBillReport&>(d));
+            return false;
+        });
+        PrintReports::ShowReport(t.dm, nullptr, type, QStringLiteral("XS-1"));
+    }
+
+    ScriptedHost ui;
+    TestDataModule t;
+    QTemporaryDir dir;
+    PrintHooks previous_;
+};
+
+TEST_F(BillReportScreen, HiddenTemplatesOnlyWhenAsked)
+{
+    onScreen(TBillType::btSXTH, [&](TfrmBillReport& s) {
+        EXPECT_TRUE(s.entries().empty());
+        EXPECT_FALSE(s.lblEmpty->isHidden());
+        s.btnPreview->click();
+        ui.expectInfo(QStringLiteral("没有报表记录"));
+        s.chkShowHidden->setChecked(true);
+        ASSERT_EQ(s.entries().size(), 1u);
+        EXPECT_EQ(s.entries()[0].name, QStringLiteral("退货单"));
+        EXPECT_EQ(SysSettings::load(t.folder.path()).reportsState, 1);
+    });
+    ui.expectNothingMore();
+}
+
+TEST_F(BillReportScreen, ImportChecksAndExportAppendsTheExtension)
+{
+    QFile file(dir.filePath(QStringLiteral("mine.fr3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kBillXml);
+    file.close();
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        // a name another kind uses is refused
+        ui.queueModal([&](QDialog& d) {
+            auto& import = static_cast<TfrmImPortReport&>(d);
+            import.btnImport->click();
+            ui.expectWarning(QStringLiteral("请输入报表格式名称。"));
+            import.edtName->setText(QStringLiteral("进货单"));
+            import.btnImport->click();
+            ui.expectWarning(QStringLiteral("请选择格式文件。"));
+            ui.queueFile(file.fileName());
+            import.btnFile->click();
+            import.btnImport->click();
+            ui.expectWarning(QStringLiteral("已存在该格式名称，请重新输入另外一个名称。"));
+            import.edtName->setText(QStringLiteral("我的送货单"));
+            import.btnImport->click();
+            return true;
+        });
+        s.btnImport->click();
+        ui.expectInfo(QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
+        EXPECT_EQ(s.entries().size(), 2u);
+
+        s.selectTemplate(QStringLiteral("送货单"));
+        ui.queueFile(dir.filePath(QStringLiteral("out.txt")));
+        s.btnExport->click();
+        ui.expectInfo(QStringLiteral("已成功导出到：") + dir.filePath(QStringLiteral("out.txt.fr3")));
+        EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out.txt.fr3"))), kBillXml);
+
+        // rename, renumber and hide change the row in place
+        ui.queueText(QStringLiteral("送货单A"));
+        s.btnRename->click();
+        ui.queueText(QStringLiteral("x"));
+        s.btnOrder->click();
+        ui.expectInfo(QStringLiteral("不是合法的数字，请输入数字。"));
+        ui.queueText(QStringLiteral("7"));
+        s.btnOrder->click();
+        EXPECT_EQ(s.lstReports->item(s.lstReports->currentRow(), 0)->text(), QStringLiteral("送货单A"));
+        EXPECT_EQ(s.lstReports->item(s.lstReports->currentRow(), 1)->text(), QStringLiteral("7"));
+
+        ui.queueYes();
+        s.btnDelete->click();
+        ui.expectQuestion(QStringLiteral("是否要删除？"));
+        EXPECT_EQ(s.entries().size(), 1u);
+    });
+    EXPECT_FALSE(ReportTemplates::nameTaken(t.db(), QStringLiteral("送货单A")));
+    EXPECT_TRUE(ReportTemplates::nameTaken(t.db(), QStringLiteral("我的送货单")));
+    ui.expectNothingMore();
+}
+
+TEST_F(BillReportScreen, PrintingMarksTheBillAndPreviewAloneDoesNot)
+{
+    usePrinter(kInstalled);
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        EXPECT_EQ(s.cbbPrinter->currentText(), kInstalled);
+        s.chkKeepOpen->setChecked(true);
+        ui.queueModal([](QDialog&) { return false; }); // the preview, closed without printing
+        s.btnPreview->click();
+        EXPECT_FALSE(printed());
+        s.btnPrint->click(); // the stored printer is installed: no dialog
+        EXPECT_TRUE(printed());
+        EXPECT_GT(readFile(dir.filePath(QStringLiteral("printed.pdf"))).size(), 1000);
+    });
+    ui.expectNothingMore();
+}
+
+TEST_F(BillReportScreen, AnUnknownPrinterOpensThePrintDialog)
+{
+    usePrinter(QStringLiteral("已经拆掉的打印机"));
+    bool asked = false;
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        ui.queueModal([&](QDialog& d) {
+            asked = qobject_cast<QPrintDialog*>(&d) != nullptr;
+            auto* p = qobject_cast<QPrintDialog*>(&d)->printer();
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(dir.filePath(QStringLiteral("asked.pdf")));
+            return true;
+        });
+        s.btnPrint->click();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(printed());
+
+    // no printer chosen at all
+    usePrinter(QString());
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        s.cbbPrinter->hidePopup();
+        s.printDirect();
+        ui.expectWarning(QStringLiteral("请选择打印机。"));
+        s.cbbPrinter->hidePopup();
+    });
+    ui.expectNothingMore();
+}
+
+} // namespace
