@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "admin/AdminScreens.h"
+#include "billentry/BillEntryScreens.h"
 #include "bills/BillListScreens.h"
 #include "masterdata/GoodsScreens.h"
 #include "masterdata/MasterDataScreens.h"
@@ -14,5 +15,6 @@ void registerAllScreens(Tdm& dm)
     registerMasterDataScreens(dm);
     registerGoodsAndPartnerScreens(dm);
     registerTradeBillLists();
+    registerBillEntryScreens();
     registerPrintScreens();
 }

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "bills/StockPosting.h"
+#include "data/Decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace fb { class Row; }
+
+// The lines of a bill-entry grid and their arithmetic, without widgets: the
+// screens keep their cells in a grid, the rules here read and write them
+// through Cells. Line rows are counted from 0 (the header row is not one of
+// them); columns are the grid's own, 0 being the line number.
+namespace BillLines {
+
+// Columns every goods bill shares.
+enum Column : int {
+    ColNo = 0,
+    ColCode = 1,
+    ColName = 2,
+    ColSpec = 3,
+    ColUnit = 4,
+    ColBarcode = 5,
+    ColBrand = 6,
+    ColColour = 7,
+    ColQty = 8,
+    // the 15-column trade layout (XS, JH)
+    ColPrice = 9,
+    ColDiscount = 10,
+    ColJkPrice = 11,
+    ColMoney = 12,
+    ColNote = 13,
+    ColCost = 14,
+    // the 12-column layouts (XT, TH, RK, CK, DB)
+    ColMoney12 = 10,
+    ColNote12 = 11,
+};
+
+// Which column layout a bill uses.
+enum class Family {
+    Trade15, // sales delivery and purchase
+    Simple12, // returns, other stock-in and -out, transfer
+    Count,   // stock count
+};
+
+Family familyOf(const QString& billType);
+int columnCount(Family family);
+// Titles of the columns after the seven goods columns.
+QStringList trailingTitles(Family family);
+
+inline constexpr int kLineCount = 200;
+
+// The grid cells as the rules see them.
+class Cells {
+public:
+    virtual ~Cells() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString text(int row, int column) const = 0;
+    virtual void setText(int row, int column, const QString& text) = 0;
+};
+
+// The three display formats of the settings.
+struct Formats {
+    QString price;
+    QString qty;
+    QString money;
+    static Formats fromSettings();
+};
+
+// A value in a display format, but never with fewer decimals than it has:
+// a quantity of 1.5 under the format "0." reads "1.5", not "2", so what is
+// shown can be saved again without changing it.
+QString showKeeping(const Decimal& value, const QString& format);
+// A cell's number; empty or unreadable text counts as 0.
+Decimal numberOr0(const QString& text);
+// The user's text as a number; nullopt for text that is no number.
+std::optional<Decimal> parseNumber(const QString& text);
+// "“abc”不是有效的数字，请重新输入。"
+QString notANumberText(const QString& text);
+
+// One goods item as the goods picker lists it.
+struct Goods {
+    QString code, name, spec, unit, barcode, brand, colour, note;
+    Decimal inPrice;  // purchase price of the goods master
+    Decimal outPrice; // sale price of the goods master
+    Decimal stockQty; // stock in the bill's warehouse
+    Decimal cost;     // average stock cost there
+    static Goods fromRow(const fb::Row& row);
+};
+
+// "出库时使用平均成本价" and "入库时使用平均成本价".
+struct PriceRules {
+    bool outAtCost = false;
+    bool inAtCost = false;
+    static PriceRules fromSettings();
+};
+
+bool lineExists(const Cells& cells, int row);
+int firstEmptyRow(const Cells& cells);
+int lineCount(const Cells& cells);
+int rowOfCode(const Cells& cells, const QString& code);
+
+// Writes one goods item into a line by the rules of the bill kind; the
+// line's other cells are emptied first.
+void writeGoods(Cells& cells, int row, const Goods& goods, const QString& billType, const Formats& formats,
+                const PriceRules& rules);
+
+struct PlaceResult {
+    std::vector<int> rows; // lines written, in the order of the goods
+    bool truncated = false; // some goods found no empty line
+};
+// Goods chosen in the picker: one item goes to `currentRow` whatever it
+// holds, several fill empty lines in turn.
+PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const QString& billType,
+                       const Formats& formats, const PriceRules& rules);
+
+enum class ScanResult { Added, Increased, Full };
+// A scanned item: one more on the line that already has it, else a new line.
+ScanResult addScanned(Cells& cells, const Goods& goods, const QString& billType, const Formats& formats,
+                      const PriceRules& rules, int* rowOut = nullptr);
+
+// Empties every line and numbers them 1, 2, 3 ...
+void clearLines(Cells& cells);
+
+struct Totals {
+    Decimal qty;
+    Decimal money;
+};
+
+// The 15-column rule: price after discount = price × discount (price
+// format), amount = quantity × that shown price (money format). When the
+// user has just typed the amount of `typedAmountRow`, only that line is
+// worked backwards: price after discount = amount ÷ quantity, price = that
+// ÷ discount (a zero quantity becomes 1, a zero discount 1). A line whose
+// figures overflow gets no price after discount and no amount.
+void recomputeTrade(Cells& cells, const Formats& formats, std::optional<int> typedAmountRow = std::nullopt);
+// Totals of the lines that have code, quantity, price and amount.
+Totals totalsTrade(const Cells& cells);
+
+// A complete 15-column line has name, quantity, price, discount, price
+// after discount and amount; at least one line must exist.
+bool tradeLinesComplete(const Cells& cells);
+
+// One stored line of BUSBILL_2.
+struct TradeLine {
+    int sh = 0;
+    QString code, name, spec, unit, barcode, brand, colour;
+    Decimal price, qty, discount, jkPrice, money;
+    QString note;
+    Decimal cost, costMoney;
+};
+// The lines to store: rows with a code and an amount, in grid order. Throws
+// DecimalError for a figure that is no number.
+std::vector<TradeLine> tradeLinesToSave(const Cells& cells);
+// The lines to post: rows with a code and a quantity, in grid order.
+std::vector<StockPosting::Line> tradeLinesToPost(const Cells& cells);
+
+// Writes stored lines into rows 0, 1 ... and numbers the rows after them
+// on from the last line's number. With `keepNumbers` false every row keeps
+// the number 1, 2, 3 ... it has (lines taken from another bill).
+void loadTradeLines(Cells& cells, const std::vector<TradeLine>& lines, const Formats& formats,
+                    bool keepNumbers = true);
+
+// Text of "复制表格信息": one line per row with a code (header included),
+// the trimmed cells from column 1 on, each followed by a tab.
+QString copyText(const Cells& cells, const QStringList& titles);
+
+} // namespace BillLines
