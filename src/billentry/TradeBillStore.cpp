@@ -2,15 +2,12 @@
 
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
+#include "data/fb/RetriedTransaction.h"
 #include "data/fb/Transaction.h"
 
 namespace TradeBillStore {
 
 namespace {
-
-// A save that lost a race for the header row to another workstation is run
-// again from the start; after this many the error goes to the user.
-constexpr int kAttempts = 5;
 
 const QString kInsertLine = QStringLiteral(
     "INSERT INTO BUSBILL_2(BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR,SPPRICE, SPQTY, JK, JKPRICE, "
@@ -57,18 +54,7 @@ bool insertLines(fb::Transaction& tr, const QString& billCode, const std::vector
 template <typename Work>
 Outcome withRetries(fb::Database& db, Work work)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            fb::Transaction tr(db);
-            const Outcome outcome = work(tr);
-            if (outcome == Outcome::Saved)
-                tr.commit();
-            return outcome; // anything else rolls back with the transaction
-        } catch (const fb::Error& e) {
-            if (attempt >= kAttempts || !e.isLockConflict())
-                throw;
-        }
-    }
+    return fb::runRetried(db, work, [](Outcome o) { return o == Outcome::Saved; }, false);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "bills/TradeBillPosting.h"
 
 #include "data/fb/Error.h"
+#include "data/fb/RetriedTransaction.h"
 #include "data/fb/Transaction.h"
 
 namespace TradeBillPosting {
@@ -9,10 +10,6 @@ namespace {
 
 using StockPosting::CostRule;
 using StockPosting::Direction;
-
-// A race lost to another workstation is run again; after this many the
-// error goes to the user.
-constexpr int kAttempts = 5;
 
 struct Header {
     Kind kind;
@@ -36,18 +33,7 @@ std::optional<Header> lockHeader(fb::Transaction& tr, const QString& billCode)
 template <typename Work>
 Outcome withRetries(fb::Database& db, Work work)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            fb::Transaction tr(db);
-            const Outcome outcome = work(tr);
-            if (outcome == Outcome::Done)
-                tr.commit();
-            return outcome;
-        } catch (const fb::Error& e) {
-            if (attempt >= kAttempts || !(e.isLockConflict() || e.isUniqueViolation()))
-                throw;
-        }
-    }
+    return fb::runRetried(db, work, [](Outcome o) { return o == Outcome::Done; }, true);
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/fb/Error.h"
+#include "data/fb/Transaction.h"
+
+#include <functional>
+
+namespace fb {
+
+// Runs `work` in a fresh transaction and commits when `done` says the outcome
+// should be kept; anything else rolls back. A transaction that lost a race
+// for a row to another workstation (a lock conflict, or with
+// `retryUniqueViolation` a row the other one inserted first) is started again
+// from the committed state, a few times before the error reaches the caller.
+template <typename Work, typename Done>
+auto runRetried(Database& db, Work work, Done done, bool retryUniqueViolation = false)
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tr(db);
+            auto outcome = work(tr);
+            if (done(outcome))
+                tr.commit();
+            return outcome;
+        } catch (const Error& e) {
+            const bool race = e.isLockConflict() || (retryUniqueViolation && e.isUniqueViolation());
+            if (attempt >= kAttempts || !race)
+                throw;
+        }
+    }
+}
+
+} // namespace fb
