@@ -4,6 +4,7 @@
 #include "billentry/BillEntryScreens.h"
 #include "bills/BillListScreens.h"
 #include "masterdata/GoodsScreens.h"
+#include "masterdata/LabelScreen.h"
 #include "masterdata/MasterDataScreens.h"
 #include "reports/print/PrintScreens.h"
 #include "settings/SettingsScreens.h"
@@ -14,6 +15,7 @@ void registerAllScreens(Tdm& dm)
     registerSettingsScreens();
     registerMasterDataScreens(dm);
     registerGoodsAndPartnerScreens(dm);
+    registerLabelScreen();
     registerTradeBillLists();
     registerBillEntryScreens();
     registerPrintScreens();
