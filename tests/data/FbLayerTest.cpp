@@ -123,7 +123,8 @@ TEST_F(FbLayer, NullsBooleansDatesAndTimesRoundTrip)
         const auto e = fb::queryOne(tr, QStringLiteral("SELECT EMPINDATE FROM ZLEMPLOYEE WHERE EMPCODE=:n"), {{"n", c.name}});
         EXPECT_EQ((*e)[0], c.date);
     }
-    const auto visible = fb::query(tr, QStringLiteral("SELECT REPORTNAME FROM REPORTS WHERE ISVISIBLE=TRUE"));
+    const auto visible = fb::query(tr, QStringLiteral("SELECT REPORTNAME FROM REPORTS WHERE ISVISIBLE=TRUE AND \"TYPE\"=1 "
+                                                      "AND REPORTOBJ IS NULL")); // not the starting templates
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0][0].toString(), QStringLiteral("甲"));
 

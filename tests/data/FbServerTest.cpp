@@ -42,7 +42,7 @@ TEST_F(FbServer, AccountSetOnTheServerKeepsTextAmountsAndBlobsExactly)
     EXPECT_EQ((*row)[0].toDecimal(), Decimal::parse(u"-0.0003"));
     EXPECT_EQ((*row)[1].toString(), QStringLiteral("螺丝钉"));
     EXPECT_EQ((*row)[2].toString(), QStringLiteral("主仓库"));
-    EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT REPORTOBJ FROM REPORTS")))[0].toBytes(), blob);
+    EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT REPORTOBJ FROM REPORTS WHERE REPORTNAME='单据'")))[0].toBytes(), blob);
 }
 
 TEST_F(FbServer, CreatesDatabasesAndReattachesOverTcp)
