@@ -6,6 +6,7 @@
 #include "reports/print/ReportTemplates.h"
 #include "reports/print/Unit_BillReport.h"
 #include "reports/print/Unit_ImPortReport.h"
+#include "reports/engine/Unit_ReportDesigner.h"
 #include "ReportFixtures.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
@@ -159,6 +160,23 @@ TEST_F(BillReportScreen, PrintingMarksTheBillAndPreviewAloneDoesNot)
         EXPECT_TRUE(printed());
         EXPECT_GT(readFile(dir.filePath(QStringLiteral("printed.pdf"))).size(), 1000);
     });
+    ui.expectNothingMore();
+}
+
+TEST_F(BillReportScreen, DesignedTemplatesGoBackIntoTheDatabase)
+{
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        ui.queueModal([](QDialog& d) {
+            auto& designer = static_cast<TfrmReportDesigner&>(d);
+            designer.changeReport(QStringLiteral("name"), [](ReportTemplate& r) { r.name = QStringLiteral("改过的送货单"); });
+            designer.btnSave->click();
+            return true;
+        });
+        s.btnDesign->click();
+        EXPECT_EQ(s.entries().size(), 1u); // the list was reloaded
+    });
+    EXPECT_TRUE(ReportTemplates::document(t.db(), QStringLiteral("送货单")).contains("改过的送货单"));
+    EXPECT_TRUE(QFile::exists(t.folder.path() + QStringLiteral("Reports/temp.fr3")));
     ui.expectNothingMore();
 }
 
