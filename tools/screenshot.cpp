@@ -4,6 +4,7 @@
 // Runs on a fresh account set made from the template, logged in as admin.
 
 #include "app/Screens.h"
+#include "bills/BillScreens.h"
 #include "app/UnitMain.h"
 #include "app/Unit_UI.h"
 #include "common/WidgetUiHost.h"
@@ -96,6 +97,17 @@ int main(int argc, char** argv)
                                                              window.frameGeometry().height());
             if (shot.save(out + QStringLiteral("/screen-%1.png").arg(QString::fromLatin1(item))))
                 ++written;
+        }
+        // The sales delivery bill, a modal screen: drawn, pictured, closed.
+        if (const auto* entry = BillScreens::entry(QStringLiteral("XS"))) {
+            QTimer::singleShot(1200, [&] {
+                const QPixmap shot = window.screen()->grabWindow(0);
+                if (shot.save(out + QStringLiteral("/screen-sales-bill.png")))
+                    ++written;
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            entry->add(dm, &window);
         }
         window.closeAllPages();
         settle(200);
