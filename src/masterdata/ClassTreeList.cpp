@@ -51,6 +51,13 @@ TfrmClassTreeList::TfrmClassTreeList(Tdm& dm, const Setup& setup, QWidget* paren
     setDataSet(&data_);
 }
 
+TfrmClassTreeList::~TfrmClassTreeList()
+{
+    // The tree goes after the data set; it must not list again on its way out.
+    tvClass->blockSignals(true);
+    data_.close();
+}
+
 void TfrmClassTreeList::showList()
 {
     loadClassTree();

@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 class TClassTree;
 class TInactiveRowDelegate;
 
-// What the goods and the partner lists share: the category tree on the left
+// What the goods, partner and employee lists share: the category tree on the left
 // (its root lists everything, a node its own rows and those of every
 // category below it), rows no longer in use drawn grey, "分类操作" with the
 // category dialog, the toolbar's 打印 shown as "导入", and "生成拼音简码"
@@ -52,7 +52,7 @@ protected:
         QString caption;
         QString sql;
         QString table;        // base table of the query, for the custom captions
-        QString classTable;   // "ZlSpClass", "ZlCustomClass"
+        QString classTable;   // "ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"
         QString codeField;
         QString nameField;
         QString stateField;
@@ -60,6 +60,7 @@ protected:
         QString module;       // rights
     };
     TfrmClassTreeList(Tdm& dm, const Setup& setup, QWidget* parent);
+    ~TfrmClassTreeList() override;
 
     // The concrete list's import, null while there is none.
     virtual const ImportFunction& importFunction() const = 0;

@@ -56,7 +56,7 @@ protected:
     QStringList codes(const TfrmZlEmployee& list) const
     {
         QStringList out;
-        for (const auto& r : list.data.rows())
+        for (const auto& r : list.dataSet().rows())
             out << r[u"EMPCODE"].toString();
         return out;
     }
@@ -97,7 +97,7 @@ TEST_F(Employees, ANewEmployeeKeepsTheDialogOpenWithTheNextCode)
     ui.expectNothingMore();
 
     EXPECT_EQ(codes(list), QStringList{QStringLiteral("E00001")}); // the list shows the new employee
-    const fb::Row& r = list.data.row(0);
+    const fb::Row& r = list.dataSet().row(0);
     EXPECT_EQ(r[u"EMPNAME"].toString(), QStringLiteral("张三"));
     EXPECT_EQ(r[u"EMPSEX"].toString(), QStringLiteral("女性"));
     EXPECT_TRUE(r[u"EMPSTATE"].toBool());
@@ -224,11 +224,11 @@ TEST_F(Employees, EditingLoadsTheRowAllowsANewCodeButNotATakenOne)
     EXPECT_EQ(appContext().settings.defaultEmp, QStringLiteral("张三")); // the box was unchecked
 
     // the state decides the colour of the row
-    EXPECT_TRUE(list.rowColours->isInactive(0));
-    EXPECT_TRUE(list.rowColours->isInactive(1));
+    EXPECT_TRUE(list.rowStyle->isInactive(0));
+    EXPECT_TRUE(list.rowStyle->isInactive(1));
     addEmployee(QStringLiteral("E3"), QStringLiteral("王五"), 3);
     list.RefreshRecord(QString());
-    EXPECT_FALSE(list.rowColours->isInactive(1));
+    EXPECT_FALSE(list.rowStyle->isInactive(1));
 }
 
 TEST_F(Employees, TheDialogTakesTheListsColumnTitles)
@@ -289,7 +289,7 @@ TEST_F(Employees, TheDepartmentTreeListsADepartmentWithThoseBelowIt)
 
     // a department added elsewhere shows after "刷新类别"
     t.exec(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (4, 3, '二组')"));
-    list.pmClass->actions().first()->trigger();
+    list.treeMenu->actions().first()->trigger();
     EXPECT_NE(list.tvClass->itemOf(4), nullptr);
 
     // keyword search on the search fields
