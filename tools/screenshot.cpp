@@ -5,6 +5,7 @@
 
 #include "app/Screens.h"
 #include "bills/BillScreens.h"
+#include "reports/print/PrintReports.h"
 #include "app/UnitMain.h"
 #include "app/Unit_UI.h"
 #include "common/WidgetUiHost.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
                 ++written;
         }
         // A few screens as tab pages.
-        for (const char* item : {"mmSpInfo", "mmCustom", "mmSXCH", "mmOperMan"}) {
+        for (const char* item : {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan"}) {
             if (!window.runMenuItem(QString::fromLatin1(item)))
                 continue;
             settle(500);
@@ -109,6 +110,15 @@ int main(int argc, char** argv)
             });
             entry->add(dm, &window);
         }
+        // The print screen with the starting templates of the sales bill.
+        QTimer::singleShot(1200, [&] {
+            const QPixmap shot = window.screen()->grabWindow(0);
+            if (shot.save(out + QStringLiteral("/screen-print-templates.png")))
+                ++written;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        PrintReports::ShowReport(dm, &window, TBillType::btSXCH, QStringLiteral("XS.20261213-00001"));
         window.closeAllPages();
         settle(200);
         window.hide();
