@@ -64,10 +64,17 @@ TfrmUserManager::TfrmUserManager(Tdm& dm, QWidget* parent) : TfrmBase(parent), d
     grid = new TDataGrid(splitter);
     grid->setObjectName(QStringLiteral("DBGrid"));
     grid->setCaption(windowTitle());
+    // The state as the operator dialog names it, not the stored 1 or 0.
+    users_.setCalculatedField(QStringLiteral("STATETEXT"), [](const fb::Row& row) -> fb::Value {
+        const fb::Value& state = row[u"USESTATE"];
+        if (state.isNull())
+            return {};
+        return state.toInt() == 1 ? QStringLiteral("使用") : QStringLiteral("停用");
+    });
     grid->setDataSet(&users_);
     grid->setColumns({{QStringLiteral("USERCODE"), QStringLiteral("操作员编码"), 100},
                       {QStringLiteral("USERNAME"), QStringLiteral("操作员名称"), 120},
-                      {QStringLiteral("USESTATE"), QStringLiteral("状态"), 60, true, GridFormat::Plain},
+                      {QStringLiteral("STATETEXT"), QStringLiteral("状态"), 60, true, GridFormat::Plain},
                       {QStringLiteral("USERNOTE"), QStringLiteral("描述说明"), 200}});
     splitter->addWidget(grid);
 

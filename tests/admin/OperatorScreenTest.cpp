@@ -106,6 +106,7 @@ TEST_F(OperatorScreen, ListsOperatorsAndTheRightsTreeOfTheCurrentRow)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(s->grid->columnTitle(i), titles[i]);
     ASSERT_EQ(s->operators().rowCount(), 3);
+    EXPECT_EQ(s->grid->cellText(0, 2), QStringLiteral("使用")); // the state in words, not 1
     EXPECT_EQ(s->grid->currentRow(), 0);
     EXPECT_EQ(nodes(*s).size(), ModuleCatalogue::all().size()); // the first row's tree is there
     EXPECT_FALSE(ui.waitTexts().empty());
