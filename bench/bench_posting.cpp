@@ -57,6 +57,7 @@ void confirmAndReverse(benchmark::State& state, const char* type)
     fb::Database db = freshAccountSet(dir);
     const int lines = static_cast<int>(state.range(0));
     prepare(db, type, lines);
+    const qint64 preparedBefore = fb::Statement::preparedCount();
     for (auto _ : state) {
         if (TradeBillPosting::confirm(db, QStringLiteral("B1"), QStringLiteral("bench"), TradeBillPosting::Source::List)
                 != TradeBillPosting::Outcome::Done
@@ -65,6 +66,8 @@ void confirmAndReverse(benchmark::State& state, const char* type)
             state.SkipWithError("posting refused");
     }
     // Two postings per iteration.
+    state.counters["statements/posting"] =
+        double(fb::Statement::preparedCount() - preparedBefore) / (2.0 * double(state.iterations()));
     state.counters["postings/s"] = benchmark::Counter(2.0 * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["lines/s"] = benchmark::Counter(2.0 * state.iterations() * lines, benchmark::Counter::kIsRate);
 }

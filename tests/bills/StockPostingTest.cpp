@@ -158,6 +158,28 @@ TEST_F(Posting, ConfirmAndReverseMoveStockAsEachKindSays)
     EXPECT_EQ(row("P1"), std::make_pair(d("0"), d("10")));
 }
 
+TEST_F(Posting, TheNumberOfStatementsDoesNotGrowWithTheLines)
+{
+    // Half of each bill's goods have stock already: both an insert and an
+    // update batch run.
+    const auto prepared = [&](const char* code, int lines) {
+        std::vector<Line> bill;
+        for (int i = 0; i < lines; ++i) {
+            const QByteArray goods = QByteArray(code) + "-" + QByteArray::number(i);
+            if (i % 2 == 0)
+                stock(goods.constData(), "5", "1");
+            bill.push_back(line(goods.constData(), "1", "2", "2"));
+        }
+        this->bill(code, "JH", bill);
+        const qint64 before = fb::Statement::preparedCount();
+        EXPECT_EQ(TradeBillPosting::confirm(db, code, "张三", Source::List), Outcome::Done);
+        return fb::Statement::preparedCount() - before;
+    };
+    const qint64 small = prepared("JH-S", 4);
+    EXPECT_EQ(prepared("JH-L", 200), small);
+    EXPECT_LE(small, 6); // header, lines, stock, inserts, updates, header update
+}
+
 TEST_F(Posting, RefusalsAndFailuresChangeNothing)
 {
     bill("XS2", "XS", {});

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cstring>
 
 using namespace Firebird;
@@ -13,6 +14,8 @@ using namespace Firebird;
 namespace fb {
 
 namespace {
+
+std::atomic<qint64> preparedStatements{0};
 
 constexpr unsigned kMaxVarchar = 32765;
 constexpr unsigned kBlobSegment = 32768;
@@ -174,6 +177,7 @@ struct Statement::Impl {
         statement = att->prepare(&st, tr.handle(), static_cast<unsigned>(sql.size()), sql.constData(), 3,
                                  IStatement::PREPARE_PREFETCH_METADATA);
         st.check();
+        ++preparedStatements;
         preparedGeneration = db.generation();
         statementType = statement->getType(&st);
         singleRowInsert = insertsOneRow(statementType, parsed.sql);
@@ -621,6 +625,11 @@ void Statement::clearParams()
 {
     for (auto& v : impl_->values)
         v.reset();
+}
+
+qint64 Statement::preparedCount()
+{
+    return preparedStatements.load();
 }
 
 qint64 Statement::execute(Transaction& tr)

@@ -61,6 +61,10 @@ public:
     // The statement text with the paging clause appended.
     static QString pagedSql(const QString& sql, qint64 skip, qint64 count);
 
+    // How many statements this process has prepared so far: the measure of
+    // "a fixed number of statements" in tests and benchmarks.
+    static qint64 preparedCount();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
