@@ -1,13 +1,13 @@
 #include "app/Screens.h"
 
-#include "admin/AdminScreens.h"
-#include "billentry/BillEntryScreens.h"
+#include "app/AdminScreens.h"
+#include "app/SettingsScreens.h"
+#include "bills/BillEntryScreens.h"
 #include "bills/BillListScreens.h"
 #include "masterdata/GoodsScreens.h"
 #include "masterdata/LabelScreen.h"
 #include "masterdata/MasterDataScreens.h"
 #include "reports/print/PrintScreens.h"
-#include "settings/SettingsScreens.h"
 
 void registerAllScreens(Tdm& dm)
 {

@@ -1,0 +1,10 @@
+#include "app/AdminScreens.h"
+
+#include "app/Unit_UserManager.h"
+#include "app/ScreenRegistry.h"
+
+void registerOperatorScreens()
+{
+    ScreenRegistry::registerScreen(QStringLiteral("mmOperMan"),
+                                   [](Tdm& dm, QWidget* parent) -> QWidget* { return new TfrmUserManager(dm, parent); });
+}

@@ -1,0 +1,929 @@
+#include "bills/UnitBaseBillForm.h"
+
+#include "bills/NumericKeypad.h"
+#include "bills/BillScreens.h"
+#include "common/UiHost.h"
+#include "data/AppContext.h"
+#include "data/DataSet.h"
+#include "data/IniFile.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "data/fb/Transaction.h"
+#include "framework/FormWidgets.h"
+#include "framework/Unit_SelectEmp.h"
+#include "framework/Unit_SelectSp.h"
+#include "framework/Unit_strGridColSet.h"
+#include "masterdata/Unit_EditCkInfo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAddWarehouse = QStringLiteral("==新增仓库==");
+const QString kTruncated =
+    QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。");
+const QString kSaving = QStringLiteral("正在存入数据，请稍后...");
+const QString kConfirming = QStringLiteral("正在审核数据，请稍后...");
+const QString kConfirmFailed = QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。");
+const char* const kLastChoice = "lastChoice";
+
+// Screens whose grid the base walks with Enter, by layout.
+bool walksTrade15(const QString& name)
+{
+    const QString n = name.toLower();
+    return n == u"frmsxchbill" || n == u"frmckjhbill";
+}
+
+bool walksSimple12(const QString& name)
+{
+    static const QStringList names = {QStringLiteral("frmsxthbill"), QStringLiteral("frmckthbill"),
+                                      QStringLiteral("frmsprkbill"), QStringLiteral("frmspckbill"),
+                                      QStringLiteral("frmckdbbill")};
+    return names.contains(name.toLower());
+}
+
+bool isTradeKind(const QString& kind)
+{
+    const QString k = kind.toUpper();
+    return k == u"XS" || k == u"XT" || k == u"JH" || k == u"TH";
+}
+
+// Replaces the wait window's text for the next step.
+void waitText(const QString& text)
+{
+    uiHost().beginWait(text);
+    uiHost().endWait();
+}
+
+QLabel* stamp(const QString& text, const QColor& colour, QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumSize(90, 36);
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 2px solid %1; border-radius: 6px; "
+                                    "font-size: 16px; font-weight: bold; }")
+                         .arg(colour.name()));
+    return l;
+}
+
+} // namespace
+
+void TWarehouseCombo::showPopup()
+{
+    if (beforePopup)
+        beforePopup();
+    QComboBox::showPopup();
+}
+
+TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QString& billType, QWidget* parent)
+    : TfrmBase(parent), dm_(dm), billType_(billType.toUpper())
+{
+    setObjectName(objectName);
+    resize(916, 599);
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setStyleSheet(QStringLiteral("QLabel { font-size: 20px; font-weight: bold; }"));
+
+    edtBillCode = new QLineEdit(this);
+    edtBillCode->setObjectName(QStringLiteral("edtBillCode"));
+    edtBillCode->setReadOnly(true);
+    dtpDate = new QDateEdit(this);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDate(dm_.today());
+    edtMyBillCode = new QLineEdit(this);
+    edtMyBillCode->setObjectName(QStringLiteral("edtMyBillCode"));
+    edtEmp = new QLineEdit(this);
+    edtEmp->setObjectName(QStringLiteral("edtEmp"));
+    btnEmp = makeButton(QStringLiteral("..."), "btnEmp", this);
+    btnEmp->setAccessibleName(QStringLiteral("选择经手人"));
+    btnEmp->setMaximumWidth(30);
+    edtNote = new QLineEdit(this);
+    edtNote->setObjectName(QStringLiteral("edtNote"));
+    edtSN = new QLineEdit(this);
+    edtSN->setObjectName(QStringLiteral("edtSN"));
+    chkKeypad = new QCheckBox(QStringLiteral("启用数字键盘"), this);
+    chkKeypad->setObjectName(QStringLiteral("chkKeypad"));
+    lblStampConfirmed = stamp(QStringLiteral("已审核"), QColor(200, 30, 30), this, "lblStampConfirmed");
+    lblStampUnconfirmed = stamp(QStringLiteral("未审核"), QColor(120, 120, 120), this, "lblStampUnconfirmed");
+    lblStampConfirmed->hide();
+
+    const BillLines::Family family = BillLines::familyOf(billType_);
+    grid = new TBillGrid(BillLines::columnCount(family), this);
+    cells_ = std::make_unique<GridCells>(*grid);
+    grid->onCellEdited = [this](int row, int column, const QString& text) { return cellEdited(row, column, text); };
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    btnGoods = new QToolButton(grid->viewport());
+    btnGoods->setObjectName(QStringLiteral("btnSelectSp"));
+    btnGoods->setText(QStringLiteral("选"));
+    btnGoods->setAccessibleName(QStringLiteral("选择商品"));
+    btnGoods->setToolTip(QStringLiteral("选择商品"));
+    btnGoods->setFocusPolicy(Qt::NoFocus);
+    btnPrice = new QToolButton(grid->viewport());
+    btnPrice->setObjectName(QStringLiteral("btnQueryPrice"));
+    btnPrice->setText(QStringLiteral("..."));
+    btnPrice->setAccessibleName(QStringLiteral("近期价格"));
+    btnPrice->setToolTip(QStringLiteral("近期价格"));
+    btnPrice->setFocusPolicy(Qt::NoFocus);
+    btnPrice->hide();
+
+    keypad = new TNumericKeypad(this);
+    keypad->hide();
+
+    buildToolbar();
+    buildGridMenu();
+
+    headerGrid = new QGridLayout;
+    footerGrid = new QGridLayout;
+    addHeaderField(QStringLiteral("单据编号"), edtBillCode, 0, 0);
+    addHeaderField(QStringLiteral("业务日期"), dtpDate, 0, 1);
+    addHeaderField(QStringLiteral("自定义单号"), edtMyBillCode, 0, 2);
+    auto* emp = new QWidget(this);
+    auto* empRow = new QHBoxLayout(emp);
+    empRow->setContentsMargins(0, 0, 0, 0);
+    empRow->setSpacing(0);
+    empRow->addWidget(edtEmp, 1);
+    empRow->addWidget(btnEmp);
+    addHeaderField(QStringLiteral("经手人"), emp, 0, 3)->setBuddy(edtEmp);
+    edtEmp->setAccessibleName(QStringLiteral("经手人"));
+
+    auto* toolbar = new QHBoxLayout;
+    for (QPushButton* b : {btnAdd, btnSave, btnConfir, btnPrint, btnMore, btnClose})
+        toolbar->addWidget(b);
+    toolbar->addStretch(1);
+    toolbar->addWidget(lblStampConfirmed);
+    toolbar->addWidget(lblStampUnconfirmed);
+
+    auto* scanRow = new QHBoxLayout;
+    auto* snLabel = new QLabel(QStringLiteral("扫描条码"), this);
+    snLabel->setBuddy(edtSN);
+    edtSN->setAccessibleName(QStringLiteral("扫描条码"));
+    scanRow->addWidget(snLabel);
+    scanRow->addWidget(edtSN, 1);
+    scanRow->addWidget(chkKeypad);
+    scanRow->addStretch(2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addWidget(lblTitle);
+    layout->addLayout(headerGrid);
+    layout->addLayout(scanRow);
+    layout->addWidget(grid, 1);
+    layout->addLayout(footerGrid);
+    addFooterField(QStringLiteral("摘要说明"), edtNote, 0, 0, 7);
+
+    connect(btnEmp, &QPushButton::clicked, this, [this] { empClicked(); });
+    connect(edtSN, &QLineEdit::returnPressed, this, [this] { barcodeEntered(); });
+    connect(chkKeypad, &QCheckBox::toggled, this, [this](bool on) { setKeypadShown(on); });
+    connect(keypad, &TNumericKeypad::closeClicked, this, [this] { setKeypadShown(false); });
+    connect(btnGoods, &QToolButton::clicked, this, [this] { goodsButtonClicked(); });
+    connect(btnPrice, &QToolButton::clicked, this, [this] { priceButtonClicked(); });
+    connect(grid, &TBillGrid::enterPressed, this, [this](int row, int column) { gridEnter(row, column); });
+    connect(grid, &TBillGrid::cellActivated, this, [this](int row, int column) { activateCell(row, column); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { activateCell(row, column); });
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] {
+        updatePickerButtons();
+        if (!opening_)
+            recomputeLines(std::nullopt);
+        // Again once the cell's editor is up, so the buttons stay in front of it.
+        QTimer::singleShot(0, this, [this] { updatePickerButtons(); });
+    });
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePickerButtons(); });
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePickerButtons(); });
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmGrid->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+TfrmBaseBillForm::~TfrmBaseBillForm() = default;
+
+void TfrmBaseBillForm::buildToolbar()
+{
+    btnAdd = makeButton(QStringLiteral("新建"), "btnAdd", this);
+    btnSave = makeButton(QStringLiteral("保存"), "btnSave", this);
+    btnConfir = makeButton(QStringLiteral("审核"), "btnConfir", this);
+    btnPrint = makeButton(QStringLiteral("打印"), "btnPrint", this);
+    btnMore = makeButton(QStringLiteral("更多"), "btnMore", this);
+    btnClose = makeButton(QStringLiteral("关闭"), "btnClose", this);
+    mnuMore = new QMenu(btnMore);
+    mnuMore->setObjectName(QStringLiteral("pmMore"));
+    btnMore->setMenu(mnuMore);
+    miColSet = addMoreCommand(QStringLiteral("表格列设置"), "miColSet");
+    btnAdd->setEnabled(false);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { newClicked(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { saveClicked(); });
+    connect(btnConfir, &QPushButton::clicked, this, [this] { confirmClicked(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { printClicked(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(miColSet, &QAction::triggered, this, [this] { colSetClicked(); });
+}
+
+void TfrmBaseBillForm::buildGridMenu()
+{
+    pmGrid = new QMenu(this);
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    const auto add = [this](const QString& caption, const char* name) {
+        QAction* a = pmGrid->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    miPrintBill = add(QStringLiteral("打印单据"), "miPrintBill");
+    miDeleteRow = add(QStringLiteral("删除选中行"), "miDeleteRow");
+    miCopyGrid = add(QStringLiteral("复制表格信息"), "miCopyGrid");
+    miAddRow = add(QStringLiteral("增加表格行"), "miAddRow");
+    miClearGrid = add(QStringLiteral("清除表格数据"), "miClearGrid");
+    connect(miPrintBill, &QAction::triggered, this, [this] { printClicked(); });
+    connect(miDeleteRow, &QAction::triggered, this, [this] { deleteRowClicked(); });
+    connect(miCopyGrid, &QAction::triggered, this, [this] { copyGridClicked(); });
+    connect(miAddRow, &QAction::triggered, this, [this] { addRowClicked(); });
+    connect(miClearGrid, &QAction::triggered, this, [this] { clearGridClicked(); });
+}
+
+QLabel* TfrmBaseBillForm::addHeaderField(const QString& caption, QWidget* field, int row, int column, int span)
+{
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (field->accessibleName().isEmpty())
+        field->setAccessibleName(QString(caption).remove(QLatin1Char(' ')));
+    headerGrid->addWidget(label, row, column * 2);
+    headerGrid->addWidget(field, row, column * 2 + 1, 1, span * 2 - 1);
+    return label;
+}
+
+QLabel* TfrmBaseBillForm::addFooterField(const QString& caption, QWidget* field, int row, int column, int span)
+{
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (field->accessibleName().isEmpty())
+        field->setAccessibleName(QString(caption).remove(QLatin1Char(' ')));
+    footerGrid->addWidget(label, row, column * 2);
+    footerGrid->addWidget(field, row, column * 2 + 1, 1, span * 2 - 1);
+    return label;
+}
+
+QAction* TfrmBaseBillForm::addMoreCommand(const QString& caption, const char* name)
+{
+    QAction* a = mnuMore->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+TWarehouseCombo* TfrmBaseBillForm::makeWarehouseCombo(const char* name)
+{
+    auto* combo = new TWarehouseCombo(this);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(false);
+    combo->beforePopup = [this, combo] { FillCkInfo(combo); };
+    connect(combo, &QComboBox::currentIndexChanged, this, [combo](int index) {
+        if (index > 0 || (index == 0 && combo->itemText(0) != kAddWarehouse))
+            combo->setProperty(kLastChoice, combo->itemText(index));
+        else if (index < 0)
+            combo->setProperty(kLastChoice, QString());
+    });
+    connect(combo, &QComboBox::activated, this, [this, combo](int index) { cbbChang(combo, index); });
+    return combo;
+}
+
+void TfrmBaseBillForm::setComboText(QComboBox* combo, const QString& text)
+{
+    const QString t = text.trimmed();
+    combo->setProperty(kLastChoice, t);
+    if (t.isEmpty()) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    int index = combo->findText(t);
+    if (index < 0) {
+        combo->addItem(t);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+QString TfrmBaseBillForm::warehouseOf(const QComboBox* combo)
+{
+    const QString t = combo->currentText().trimmed();
+    return combo->currentIndex() < 0 || t == kAddWarehouse ? QString() : t;
+}
+
+QString TfrmBaseBillForm::truncatedText()
+{
+    return kTruncated;
+}
+
+BillLines::Formats TfrmBaseBillForm::formats() const
+{
+    return BillLines::Formats::fromSettings();
+}
+
+QString TfrmBaseBillForm::columnFormat(int column) const
+{
+    const BillLines::Formats f = formats();
+    switch (BillLines::familyOf(billType_)) {
+    case BillLines::Family::Trade15:
+        if (column == BillLines::ColPrice || column == BillLines::ColJkPrice)
+            return f.price;
+        if (column == BillLines::ColMoney)
+            return f.money;
+        return f.qty; // quantity and discount factor
+    case BillLines::Family::Simple12:
+        if (column == BillLines::ColPrice)
+            return f.price;
+        if (column == BillLines::ColMoney12)
+            return f.money;
+        return f.qty;
+    case BillLines::Family::Count:
+        return f.qty;
+    }
+    return f.qty;
+}
+
+QString TfrmBaseBillForm::goodsQuery()
+{
+    return QStringLiteral("SELECT a.*, COALESCE(b.spqty, 0) as spqty, COALESCE(b.spprice,0) as spprice, "
+                          "COALESCE(b.ckname,'') as ckname from zlspinfo a left join stockinfo b on "
+                          "a.spcode=b.spcode and b.ckname=:ck");
+}
+
+// ---------------------------------------------------------------- modes
+
+void TfrmBaseBillForm::AddRecord()
+{
+    FOpt = TOpType::otAdd;
+}
+
+void TfrmBaseBillForm::EditRecord(const QString& ABillCode)
+{
+    Q_UNUSED(ABillCode);
+    setStamp(false);
+    FOpt = TOpType::otEdit;
+    btnSave->setEnabled(true);
+}
+
+void TfrmBaseBillForm::ViewRecord(const QString& ABillCode)
+{
+    Q_UNUSED(ABillCode);
+    FOpt = TOpType::otView;
+    btnGoods->setEnabled(false);
+    btnGoods->hide();
+    btnSave->setEnabled(false);
+    btnConfir->setEnabled(false);
+    btnAdd->setEnabled(false);
+}
+
+bool TfrmBaseBillForm::ConfirmBill()
+{
+    setStamp(true);
+    return true;
+}
+
+bool TfrmBaseBillForm::ClearBill()
+{
+    setStamp(false);
+    FOpt = TOpType::otAdd;
+    return true;
+}
+
+void TfrmBaseBillForm::setStamp(bool confirmed)
+{
+    lblStampConfirmed->setVisible(confirmed);
+    lblStampUnconfirmed->setVisible(!confirmed);
+}
+
+void TfrmBaseBillForm::setCommandEnabled(QWidget* command, bool on)
+{
+    if (command == btnPrint)
+        on = on && static_cast<bool>(BillScreens::printBill());
+    command->setEnabled(on && !deniedByRights_.contains(command));
+}
+
+void TfrmBaseBillForm::applyModeToControls()
+{
+    const bool view = FOpt == TOpType::otView;
+    setCommandEnabled(btnAdd, false);
+    btnSave->setEnabled(!view);
+    setCommandEnabled(btnConfir, !view);
+    setCommandEnabled(btnPrint, true);
+    miPrintBill->setEnabled(btnPrint->isEnabled());
+    grid->setEnabled(true);
+    grid->setReadOnly(view);
+    btnGoods->setEnabled(!view);
+    miAddRow->setEnabled(!view);
+    miDeleteRow->setEnabled(!view);
+    miClearGrid->setEnabled(FOpt == TOpType::otAdd);
+    updatePickerButtons();
+}
+
+void TfrmBaseBillForm::applyRights()
+{
+    const QList<QWidget*> guarded = {btnAdd, btnConfir, btnPrint};
+    QList<bool> wanted;
+    for (QWidget* w : guarded) {
+        wanted << w->isEnabled();
+        w->setEnabled(true);
+    }
+    deniedByRights_.clear();
+    dm_.ModuleIfTrue(moduleName(), this);
+    for (int i = 0; i < guarded.size(); ++i) {
+        if (!guarded[i]->isEnabled())
+            deniedByRights_.insert(guarded[i]);
+        guarded[i]->setEnabled(wanted[i] && !deniedByRights_.contains(guarded[i]));
+    }
+    miPrintBill->setEnabled(btnPrint->isEnabled());
+}
+
+void TfrmBaseBillForm::showModally()
+{
+    GetFormInfo();
+    applyModeToControls();
+    try {
+        ApplyListCaptions();
+    } catch (const std::exception&) {
+        // the built-in titles stay
+    }
+    applyRights();
+    // Opening a saved bill shows its lines as stored.
+    opening_ = true;
+    if (FOpt != TOpType::otView)
+        grid->setCurrentCell(0, BillLines::ColCode);
+    opening_ = false;
+    updatePickerButtons();
+    uiHost().runModal(*this);
+    SaveFormInfo();
+}
+
+// ---------------------------------------------------------------- save and confirm
+
+void TfrmBaseBillForm::saveClicked()
+{
+    if (!btnSave->isEnabled())
+        return;
+    grid->finishEditing();
+    if (!CheckBill())
+        return;
+    uiHost().beginWait(kSaving);
+    bool saved = false;
+    if (FOpt == TOpType::otAdd)
+        saved = SaveNewBill();
+    else if (FOpt == TOpType::otEdit)
+        saved = SaveEditBill();
+    if (!saved) {
+        uiHost().endWait();
+        ShowError(QStringLiteral("保存失败"));
+        return;
+    }
+    btnSave->setEnabled(false);
+    grid->setEnabled(false);
+    updatePickerButtons();
+    if (FOpt == TOpType::otAdd)
+        setCommandEnabled(btnAdd, true);
+    FIfsave = true;
+
+    const bool mayConfirm = btnConfir->isEnabled();
+    FisSh = mayConfirm;
+    if (!mayConfirm) {
+        uiHost().endWait();
+        ShowInfo(QStringLiteral("单据保存成功。"));
+        autoPrint();
+        return;
+    }
+    if (appContext().settings.saveAndSh == 1) {
+        waitText(kConfirming);
+        const bool confirmed = ConfirmBill();
+        uiHost().endWait();
+        if (!confirmed) {
+            ShowError(kConfirmFailed);
+            return;
+        }
+        ShowInfo(QStringLiteral("单据信息已保存并审核入账成功。"));
+        autoPrint();
+        return;
+    }
+    uiHost().endWait();
+    if (!AskYesNo(QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"))) {
+        autoPrint();
+        return;
+    }
+    uiHost().beginWait(kConfirming);
+    const bool confirmed = ConfirmBill();
+    uiHost().endWait();
+    if (!confirmed) {
+        ShowError(kConfirmFailed);
+        return;
+    }
+    ShowInfo(QStringLiteral("单据信息已审核入账成功。"));
+    autoPrint();
+}
+
+void TfrmBaseBillForm::autoPrint()
+{
+    if (appContext().settings.savedPopPrint == 1)
+        printClicked();
+}
+
+void TfrmBaseBillForm::confirmClicked()
+{
+    if (!btnConfir->isEnabled())
+        return;
+    if (!FIfsave) {
+        ShowWarning(QStringLiteral("单据未保存，不能执行审核过程。"));
+        return;
+    }
+    uiHost().beginWait(QStringLiteral("正在审核数据,请稍后..."));
+    const bool confirmed = ConfirmBill();
+    uiHost().endWait();
+    if (!confirmed) {
+        ShowError(QStringLiteral("审核失败，请关闭窗口重试。"));
+        return;
+    }
+    FisSh = true;
+    if (FOpt == TOpType::otAdd)
+        setCommandEnabled(btnAdd, true);
+    ShowInfo(QStringLiteral("审核成功，本单据已生效！"));
+}
+
+void TfrmBaseBillForm::newClicked()
+{
+    if (!btnAdd->isEnabled())
+        return;
+    FIfsave = false;
+    ClearBill();
+    setCommandEnabled(btnAdd, false);
+    btnSave->setEnabled(true);
+    setCommandEnabled(btnConfir, FisSh);
+    grid->setEnabled(true);
+    grid->setCurrentCell(0, BillLines::ColCode);
+    updatePickerButtons();
+}
+
+void TfrmBaseBillForm::printClicked()
+{
+    if (btnPrint->isEnabled())
+        PrintBill();
+}
+
+// ---------------------------------------------------------------- the grid
+
+bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text)
+{
+    if (grid->isNumericColumn(column)) {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            grid->setCellText(row, column, QString());
+        } else {
+            const auto value = BillLines::parseNumber(t);
+            if (!value) {
+                ShowWarning(BillLines::notANumberText(t));
+                return false;
+            }
+            grid->setCellText(row, column, BillLines::showKeeping(*value, columnFormat(column)));
+        }
+    } else {
+        grid->setCellText(row, column, text);
+    }
+    const bool amount = BillLines::familyOf(billType_) == BillLines::Family::Trade15 && column == BillLines::ColMoney;
+    recomputeLines(amount ? std::optional<int>(row) : std::nullopt);
+    return true;
+}
+
+bool TfrmBaseBillForm::typeCell(int row, int column, const QString& text)
+{
+    if (!grid->isEnabled() || grid->isReadOnly() || !grid->isEditableColumn(column) || row < 0
+        || row >= grid->rowCount())
+        return false;
+    grid->setCurrentCell(row, column);
+    grid->cancelEditing();
+    if (text == grid->cellText(row, column))
+        return true;
+    return cellEdited(row, column, text);
+}
+
+void TfrmBaseBillForm::clickCell(int row, int column)
+{
+    grid->setCurrentCell(row, column);
+}
+
+void TfrmBaseBillForm::activateCell(int row, int column)
+{
+    Q_UNUSED(row);
+    if (FOpt == TOpType::otView || !grid->isEnabled())
+        return;
+    if (column == BillLines::ColCode || column == BillLines::ColName)
+        goodsButtonClicked();
+}
+
+void TfrmBaseBillForm::gridEnter(int row, int column)
+{
+    if (row < 0 || column < 0 || FOpt == TOpType::otView || !grid->isEnabled())
+        return;
+    if (column == BillLines::ColCode) {
+        const QString text = grid->cellText(row, column).trimmed();
+        if (!text.isEmpty())
+            codeEntered(row, text);
+        return;
+    }
+    int next = -1;
+    bool nextLine = false;
+    if (walksTrade15(objectName())) {
+        switch (column) {
+        case BillLines::ColQty: next = BillLines::ColPrice; break;
+        case BillLines::ColPrice: next = BillLines::ColDiscount; break;
+        case BillLines::ColDiscount: next = BillLines::ColJkPrice; break;
+        case BillLines::ColJkPrice:
+        case BillLines::ColMoney: next = BillLines::ColNote; break;
+        case BillLines::ColNote: nextLine = true; break;
+        default: break;
+        }
+    } else if (walksSimple12(objectName())) {
+        switch (column) {
+        case BillLines::ColQty: next = BillLines::ColPrice; break;
+        case BillLines::ColPrice: next = BillLines::ColMoney12; break;
+        case BillLines::ColMoney12: next = BillLines::ColNote12; break;
+        case BillLines::ColNote12: nextLine = true; break;
+        default: break;
+        }
+    } else {
+        return;
+    }
+    if (nextLine) {
+        if (row == grid->rowCount() - 1) {
+            saveClicked();
+            return;
+        }
+        grid->setCurrentCell(row + 1, BillLines::ColCode);
+    } else if (next >= 0) {
+        grid->setCurrentCell(row, next);
+    } else {
+        return;
+    }
+    grid->startEditing();
+}
+
+void TfrmBaseBillForm::updatePickerButtons()
+{
+    const bool active = FOpt != TOpType::otView && grid->isEnabled() && !grid->isReadOnly();
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    const bool goods = active && row >= 0 && (column == BillLines::ColCode || column == BillLines::ColName);
+    const bool price = active && row >= 0 && column == BillLines::ColPrice && isTradeKind(billType_);
+    btnGoods->setVisible(goods);
+    btnPrice->setVisible(price);
+    if (goods)
+        grid->placeAtCell(btnGoods, row, column);
+    if (price)
+        grid->placeAtCell(btnPrice, row, column);
+}
+
+void TfrmBaseBillForm::resetLines(int rows)
+{
+    grid->cancelEditing();
+    grid->setRowCount(rows);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (!grid->item(row, column))
+                grid->setItem(row, column, new QTableWidgetItem);
+    BillLines::clearLines(*cells_);
+}
+
+void TfrmBaseBillForm::FillSpToGrid(const std::vector<BillLines::Goods>& goods, const QString& AstrBillType,
+                                    const QString& ckName)
+{
+    if (ckName.trimmed().isEmpty() || goods.empty())
+        return;
+    const auto placed = BillLines::placeGoods(*cells_, goods, grid->currentRow(), AstrBillType, formats(),
+                                              BillLines::PriceRules::fromSettings());
+    if (placed.truncated)
+        ShowWarning(kTruncated);
+}
+
+void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& AstrBillType, const QString& ckName)
+{
+    const QString sn = AstrSpSN.trimmed();
+    if (sn.isEmpty())
+        return;
+    TfrmSelectSp picker(dm_, this);
+    picker.FCKName = ckName.trimmed();
+    picker.bIsSnScan = true;
+    DataSet& found = picker.dataSet();
+    found.setSql(goodsQuery() + QStringLiteral(" WHERE a.SPSTATE=TRUE AND a.SpSn=:sSN"));
+    found.setParams({{QStringLiteral("ck"), ckName.trimmed()}, {QStringLiteral("sSN"), sn}});
+    try {
+        found.open(dm_.db());
+    } catch (const fb::Error& e) {
+        ShowError(e.message());
+        return;
+    }
+    if (found.isEmpty()) {
+        ShowWarning(QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条码。"));
+        edtSN->selectAll();
+        return;
+    }
+    int chosen = 0;
+    if (found.rowCount() > 1) {
+        if (!picker.ShowSpInfo(AstrBillType))
+            return;
+        const std::vector<int> rows = picker.selectedRows();
+        if (rows.empty())
+            return;
+        chosen = rows.front();
+    }
+    const BillLines::Goods goods = BillLines::Goods::fromRow(found.row(chosen));
+    if (BillLines::addScanned(*cells_, goods, AstrBillType, formats(), BillLines::PriceRules::fromSettings())
+        == BillLines::ScanResult::Full)
+        ShowWarning(kTruncated);
+}
+
+int TfrmBaseBillForm::GetGridRowCount() const
+{
+    return BillLines::lineCount(*cells_);
+}
+
+void TfrmBaseBillForm::deleteRowClicked()
+{
+    if (!miDeleteRow->isEnabled() || !grid->isEnabled() || grid->isReadOnly())
+        return;
+    if (grid->currentRow() < 0)
+        return;
+    if (!AskYesNo(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。")))
+        return;
+    DeleteDetailInfo();
+}
+
+void TfrmBaseBillForm::DeleteDetailInfo()
+{
+    const int row = grid->currentRow();
+    if (row < 0)
+        return;
+    try {
+        grid->cancelEditing();
+        grid->removeRow(row);
+        recomputeLines(std::nullopt);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmBaseBillForm::copyGridClicked()
+{
+    QGuiApplication::clipboard()->setText(BillLines::copyText(*cells_, grid->titles()));
+}
+
+void TfrmBaseBillForm::addRowClicked()
+{
+    if (!miAddRow->isEnabled() || grid->isReadOnly())
+        return;
+    const int rows = grid->rowCount();
+    grid->appendLine(rows > 0 ? grid->cellText(rows - 1, BillLines::ColNo).toInt() + 1 : 1);
+}
+
+void TfrmBaseBillForm::clearGridClicked()
+{
+    if (!miClearGrid->isEnabled() || grid->isReadOnly())
+        return;
+    if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？")))
+        return;
+    grid->cancelEditing();
+    BillLines::clearLines(*cells_);
+    recomputeLines(std::nullopt);
+}
+
+void TfrmBaseBillForm::colSetClicked()
+{
+    TfrmstrGridColSet dialog(this);
+    dialog.ShowME(grid);
+}
+
+void TfrmBaseBillForm::empClicked()
+{
+    TfrmSelectEmp picker(dm_, this);
+    if (!picker.ShowMe())
+        return;
+    if (const auto chosen = picker.chosen())
+        edtEmp->setText(chosen->empName.trimmed());
+}
+
+void TfrmBaseBillForm::setKeypadShown(bool on)
+{
+    {
+        const QSignalBlocker block(chkKeypad);
+        chkKeypad->setChecked(on);
+    }
+    keypad->setVisible(on);
+    if (on) {
+        const QRect area = grid->geometry();
+        keypad->move(std::max(0, area.right() - keypad->width() - 20), std::max(0, area.bottom() - keypad->height() - 20));
+        keypad->raise();
+    }
+    grid->setFocus();
+}
+
+bool TfrmBaseBillForm::enterPressed()
+{
+    // The scan is taken on returnPressed; the focus stays for the next one.
+    return edtSN->hasFocus();
+}
+
+// ---------------------------------------------------------------- warehouses
+
+void TfrmBaseBillForm::FillCkInfo(QComboBox* cbbControl)
+{
+    const QString current = cbbControl->property(kLastChoice).toString();
+    const QSignalBlocker block(cbbControl);
+    cbbControl->clear();
+    cbbControl->addItem(kAddWarehouse);
+    try {
+        fb::Transaction tr(dm_.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+        for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT CKName FROM ZlCKInfo where CKState=true")))
+            cbbControl->addItem(r[0].toString().trimmed());
+        tr.commit();
+    } catch (const fb::Error& e) {
+        ShowError(e.message());
+    }
+    setComboText(cbbControl, current);
+}
+
+void TfrmBaseBillForm::cbbChang(QComboBox* cbbControl, int index)
+{
+    if (index != 0 || cbbControl->itemText(0) != kAddWarehouse)
+        return;
+    const QString previous = cbbControl->property(kLastChoice).toString();
+    {
+        const QSignalBlocker block(cbbControl);
+        cbbControl->clear();
+    }
+    TfrmEditCkInfo dialog(dm_, this);
+    dialog.AddRecord();
+    // The new warehouse shows at the next drop-down; the bill keeps its choice.
+    const QSignalBlocker block(cbbControl);
+    setComboText(cbbControl, previous);
+}
+
+// ---------------------------------------------------------------- layout file
+
+QString TfrmBaseBillForm::formInfoPath() const
+{
+    return appContext().programDir + QStringLiteral("GridDB/") + objectName() + QStringLiteral(".ini");
+}
+
+void TfrmBaseBillForm::GetFormInfo()
+{
+    const QString path = formInfoPath();
+    if (!QFileInfo::exists(path))
+        return;
+    IniFile ini(path);
+    if (!ini.load())
+        return;
+    const auto number = [&](QStringView section, const QString& key, int fallback) {
+        bool ok = false;
+        const int n = ini.value(section, key).value_or(QString()).toInt(&ok);
+        return ok ? n : fallback;
+    };
+    resize(number(u"FormXY", QStringLiteral("x"), 916), number(u"FormXY", QStringLiteral("Y"), 599));
+    for (int column = 1; column < grid->columnCount(); ++column) {
+        const int width = number(u"FormGrid", QString::number(column), 80);
+        grid->setColumnHidden(column, width < 0);
+        if (width >= 0)
+            grid->setColumnWidth(column, width);
+    }
+}
+
+void TfrmBaseBillForm::SaveFormInfo()
+{
+    try {
+        QDir().mkpath(appContext().programDir + QStringLiteral("GridDB"));
+        IniFile ini(formInfoPath());
+        if (!ini.load())
+            return;
+        ini.setValue(u"FormXY", u"x", QString::number(width()));
+        ini.setValue(u"FormXY", u"Y", QString::number(height()));
+        for (int column = 1; column < grid->columnCount(); ++column)
+            ini.setValue(u"FormGrid", QString::number(column),
+                         QString::number(grid->isColumnHidden(column) ? -1 : grid->columnWidth(column)));
+        ini.save();
+    } catch (const std::exception&) {
+        // a layout that cannot be kept is not worth a message
+    }
+}

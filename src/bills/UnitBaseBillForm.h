@@ -1,0 +1,198 @@
+#pragma once
+
+#include "bills/BillGrid.h"
+#include "bills/BillLines.h"
+#include "framework/UnitBase.h"
+#include "framework/UnitBaseBaseInfoInputForm.h"
+
+#include <QComboBox>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TNumericKeypad;
+class Tdm;
+
+// A warehouse drop-down whose list is loaded afresh each time it opens.
+class TWarehouseCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override;
+};
+
+// The base of every bill-entry screen: the header strip, the line grid, the
+// toolbar and the save-and-confirm sequence. A bill supplies the steps that
+// depend on its tables through the seven operations (InitGrid, ConfirmBill,
+// SaveNewBill, SaveEditBill, PrintBill, CheckBill, ClearBill) and the
+// handlers of its pickers.
+class TfrmBaseBillForm : public TfrmBase {
+    Q_OBJECT
+public:
+    ~TfrmBaseBillForm() override;
+
+    TOpType FOpt = TOpType::otAdd;
+    // Saved since the screen opened or "新建" was last pressed.
+    bool FIfsave = false;
+    // "审核" was available at the end of the last save.
+    bool FisSh = false;
+
+    // header
+    QLabel* lblTitle = nullptr;
+    QLineEdit* edtBillCode = nullptr;   // "单据编号"
+    QDateEdit* dtpDate = nullptr;       // "业务日期"
+    QLineEdit* edtMyBillCode = nullptr; // "自定义单号"
+    QLineEdit* edtEmp = nullptr;        // "经手人"
+    QPushButton* btnEmp = nullptr;
+    QLineEdit* edtNote = nullptr;       // "摘要说明"
+    QLabel* lblStampConfirmed = nullptr;
+    QLabel* lblStampUnconfirmed = nullptr;
+    QLineEdit* edtSN = nullptr;         // "扫描条码"
+    QCheckBox* chkKeypad = nullptr;     // "启用数字键盘"
+    // toolbar
+    QPushButton* btnAdd = nullptr;      // "新建"
+    QPushButton* btnSave = nullptr;     // "保存"
+    QPushButton* btnConfir = nullptr;   // "审核"
+    QPushButton* btnPrint = nullptr;    // "打印"
+    QPushButton* btnMore = nullptr;     // "更多"
+    QPushButton* btnClose = nullptr;    // "关闭"
+    QMenu* mnuMore = nullptr;
+    QAction* miColSet = nullptr;        // "表格列设置"
+    // the grid and its pop-up menu
+    TBillGrid* grid = nullptr;
+    QToolButton* btnGoods = nullptr;    // goods picker at a code or name cell
+    QToolButton* btnPrice = nullptr;    // "..." recent prices at a price cell
+    QMenu* pmGrid = nullptr;
+    QAction* miPrintBill = nullptr;     // "打印单据"
+    QAction* miDeleteRow = nullptr;     // "删除选中行"
+    QAction* miCopyGrid = nullptr;      // "复制表格信息"
+    QAction* miAddRow = nullptr;        // "增加表格行"
+    QAction* miClearGrid = nullptr;     // "清除表格数据"
+    TNumericKeypad* keypad = nullptr;
+
+    virtual void AddRecord();
+    virtual void EditRecord(const QString& ABillCode);
+    virtual void ViewRecord(const QString& ABillCode);
+
+    // Chosen goods into the lines (one item to the current line, several to
+    // empty lines); nothing without a warehouse.
+    void FillSpToGrid(const std::vector<BillLines::Goods>& goods, const QString& AstrBillType, const QString& ckName);
+    // The goods with this barcode, one more of them when a line has them.
+    void FillSpToGrid_SN(const QString& AstrSpSN, const QString& AstrBillType, const QString& ckName);
+    // Takes the current line out of the grid (the next save rewrites the lines).
+    void DeleteDetailInfo();
+    int GetGridRowCount() const;
+    // The warehouses in use after "==新增仓库==".
+    void FillCkInfo(QComboBox* cbbControl);
+    void cbbChang(QComboBox* cbbControl, int index);
+    void SaveFormInfo();
+    void GetFormInfo();
+    QString formInfoPath() const;
+
+    // Commands as the user gives them.
+    void saveClicked();
+    void confirmClicked();
+    void newClicked();
+    void printClicked();
+    void deleteRowClicked();
+    void copyGridClicked();
+    void addRowClicked();
+    void clearGridClicked();
+    void colSetClicked();
+    void empClicked();
+    void setKeypadShown(bool on);
+
+    // The grid as the user works it: typing into a cell (refused text keeps
+    // the cell as it was; returns whether it was taken), a click, Enter and a
+    // double click.
+    bool typeCell(int row, int column, const QString& text);
+    void clickCell(int row, int column);
+    void gridEnter(int row, int column);
+    void activateCell(int row, int column);
+
+    const QString& billType() const { return billType_; }
+    BillLines::Cells& cells() { return *cells_; }
+    BillLines::Formats formats() const;
+
+protected:
+    TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QString& billType, QWidget* parent);
+
+    // --- the seven operations
+    virtual void InitGrid() {}
+    virtual bool ConfirmBill();
+    virtual bool SaveNewBill() { return true; }
+    virtual bool SaveEditBill() { return true; }
+    virtual void PrintBill() {}
+    // Shows its own warning and returns false to stop the save.
+    virtual bool CheckBill() { return true; }
+    virtual bool ClearBill();
+
+    // --- what a bill adds
+    // The lines and totals after a change; `typedAmountRow` is the line whose
+    // amount the user has just typed.
+    virtual void recomputeLines(std::optional<int> typedAmountRow) { Q_UNUSED(typedAmountRow); }
+    virtual void goodsButtonClicked() {}
+    virtual void priceButtonClicked() {}
+    // Enter in the code column with text in it.
+    virtual void codeEntered(int row, const QString& text) { Q_UNUSED(row); Q_UNUSED(text); }
+    virtual void barcodeEntered() {}
+    virtual void ApplyListCaptions() {}
+    // The rights module of the screen ("mmSXCH", ...).
+    virtual QString moduleName() const = 0;
+    // The display format of a numeric column.
+    virtual QString columnFormat(int column) const;
+
+    // Shows the screen modally with the steps around it: the remembered
+    // size, the captions, the rights, and the layout stored on closing.
+    void showModally();
+    bool enterPressed() override;
+
+    // A caption and its field in the header, `column` counting pairs.
+    QLabel* addHeaderField(const QString& caption, QWidget* field, int row, int column, int span = 1);
+    QLabel* addFooterField(const QString& caption, QWidget* field, int row, int column, int span = 1);
+    // A command of the "更多" menu.
+    QAction* addMoreCommand(const QString& caption, const char* name);
+    TWarehouseCombo* makeWarehouseCombo(const char* name);
+    static void setComboText(QComboBox* combo, const QString& text);
+    // The warehouse chosen in a drop-down of FillCkInfo; empty when none.
+    static QString warehouseOf(const QComboBox* combo);
+    // "当前表格不足填充您所选择的商品 ..."
+    static QString truncatedText();
+
+    void setStamp(bool confirmed);
+    // Enables a command unless the operator's rights keep it off.
+    void setCommandEnabled(QWidget* command, bool on);
+    // The goods picker's statement for a warehouse (parameter :ck).
+    static QString goodsQuery();
+    // A new line count of the grid: rows emptied and numbered 1..n.
+    void resetLines(int rows = BillLines::kLineCount);
+    void updatePickerButtons();
+
+    Tdm& dm_;
+    QGridLayout* headerGrid = nullptr;
+    QGridLayout* footerGrid = nullptr;
+
+private:
+    void buildToolbar();
+    void buildGridMenu();
+    void applyModeToControls();
+    void applyRights();
+    bool cellEdited(int row, int column, const QString& text);
+    void autoPrint();
+    bool opening_ = false;
+
+    QString billType_;
+    std::unique_ptr<GridCells> cells_;
+    QSet<QWidget*> deniedByRights_;
+};
