@@ -37,27 +37,33 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 }
 
 // Lets go of the connection for a file copy, and takes it again afterwards.
+// detach() refuses while a transaction is still open; the file is then in
+// use and must be neither copied (torn) nor replaced (corrupted).
 class ConnectionReleased {
 public:
     explicit ConnectionReleased(Tdm& dm) : dm_(dm)
     {
         try {
             dm_.db().detach();
+            released_ = true;
         } catch (const fb::Error&) {
-            // Already gone: the copy goes ahead, the reattach below reconnects.
         }
     }
     ~ConnectionReleased()
     {
+        if (!released_)
+            return;
         try {
             dm_.db().reattach();
         } catch (const fb::Error& e) {
             ShowError(e.message());
         }
     }
+    bool ok() const { return released_; }
 
 private:
     Tdm& dm_;
+    bool released_ = false;
 };
 
 // A name beside `wanted` that no file has yet, so a temporary file never
@@ -111,6 +117,10 @@ void backupLocal(Tdm& dm, const AppContext& app)
     const QString backupName = chosen.left(chosen.size() - 4) + QStringLiteral(".fbz");
 
     ConnectionReleased released(dm);
+    if (!released.ok()) {
+        ShowError(QStringLiteral("备份失败。"));
+        return;
+    }
     if (!QFile::copy(source, copy)) {
         ShowError(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
         return;
@@ -149,7 +159,7 @@ void restoreLocal(Tdm& dm, const AppContext& app)
         }
         if (ready) {
             ConnectionReleased released(dm);
-            if (replaceFile(source, accountSetFile(app)))
+            if (released.ok() && replaceFile(source, accountSetFile(app)))
                 ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"));
             else
                 ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));

@@ -39,7 +39,7 @@ int stateValue(const QString& state)
 
 bool isAdminCode(const QString& code)
 {
-    return code.trimmed().toLower() == QLatin1String("admin");
+    return Tdm::isAdminCode(code);
 }
 
 QString editRefusal(const QString& current, const QString& selected)

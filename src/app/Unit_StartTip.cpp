@@ -1,6 +1,8 @@
 #include "app/Unit_StartTip.h"
 
 #include "app/UnitMain.h"
+#include "common/ErrorText.h"
+#include "common/UiHost.h"
 #include "data/SysSettings.h"
 
 #include <QCheckBox>
@@ -65,7 +67,12 @@ TfrmStartTip::TfrmStartTip(const QString& programDir, QWidget* parent) : TfrmBas
 void TfrmStartTip::done(int result)
 {
     // However the dialog closes, a ticked box keeps it from coming back.
-    if (chkNoMore->isChecked())
-        SysSettings::writeKey(programDir_, SettingKeys::SysSet, SettingKeys::HelpTip, QStringLiteral("0"));
+    if (chkNoMore->isChecked()) {
+        try {
+            SysSettings::writeKey(programDir_, SettingKeys::SysSet, SettingKeys::HelpTip, QStringLiteral("0"));
+        } catch (const std::exception& e) {
+            ShowError(errorText(e));
+        }
+    }
     TfrmBase::done(result);
 }

@@ -1,5 +1,6 @@
 #include "app/Unit_SysSet.h"
 
+#include "common/ErrorText.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
@@ -28,13 +29,6 @@ const QStringList kHomePages = {QStringLiteral("快速入门"), QStringLiteral("
                                 QStringLiteral("系统管理")};
 constexpr int kDefaultHomePage = 1;
 constexpr int kDefaultPageCount = 100;
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const fb::Error*>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
 
 QComboBox* makeList(const char* name, const QString& caption, QWidget* parent)
 {

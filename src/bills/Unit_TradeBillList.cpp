@@ -238,7 +238,7 @@ void TfrmTradeBillList::openEntry(const std::function<void()>& open)
 
 void TfrmTradeBillList::RefreshRecord()
 {
-    WaitWindow wait(QStringLiteral("正在查询，请稍后......"));
+    // search() shows the wait window.
     searchObj() = TSearchObj::currentMonth(dm_.today());
     rbAll->setChecked(true);
     dtpBegin->setDate(searchObj().FBeginDate);

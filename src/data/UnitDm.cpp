@@ -234,9 +234,14 @@ QString Tdm::GetFieldInfoOnlyOne(const QString& defaultCaption, const QString& f
 
 // ---------------------------------------------------------------- rights
 
+bool Tdm::isAdminCode(const QString& code)
+{
+    return code.trimmed().toLower() == QLatin1String("admin");
+}
+
 bool Tdm::isAdministrator() const
 {
-    return appContext().op.code.trimmed().toLower() == QLatin1String("admin");
+    return isAdminCode(appContext().op.code);
 }
 
 void Tdm::loadRights()

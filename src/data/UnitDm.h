@@ -86,6 +86,8 @@ public:
     // administrator ("admin" in any letter case) needs none.
     void loadRights();
     bool isAdministrator() const;
+    // The administrator's code is "admin" in any letter case.
+    static bool isAdminCode(const QString& code);
     const std::vector<RightRow>& rights() const { return rights_; }
     // Disables the controls of `screen` (widgets and menu commands, by object
     // name) that the operator may not use under the screen module. Errors

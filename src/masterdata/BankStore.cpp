@@ -1,7 +1,7 @@
 #include "masterdata/BankStore.h"
 
 #include "data/fb/Statement.h"
-#include "masterdata/StoreCommon.h"
+#include "masterdata/MasterWrites.h"
 
 namespace BankStore {
 
@@ -26,16 +26,6 @@ fb::Params fieldsOf(const BankRecord& r, const QString& operMan, const QString& 
 
 } // namespace
 
-bool exists(fb::Database& db, const QString& code)
-{
-    fb::Transaction tr(db);
-    const bool found = fb::queryOne(tr, QStringLiteral("SELECT BankCode FROM ZlBank WHERE BankCode=:sCode"),
-                                    {{QStringLiteral("sCode"), code}})
-                           .has_value();
-    tr.commit();
-    return found;
-}
-
 bool isUsed(fb::Database& db, const QString& code)
 {
     fb::Transaction tr(db);
@@ -58,7 +48,7 @@ void insert(fb::Database& db, const BankRecord& r, const QString& operMan, const
 void update(fb::Database& db, const BankRecord& r, const QString& operMan, const QString& now)
 {
     fb::Transaction tr(db);
-    requireRow(fb::execute(tr,
+    MasterWrites::requireOneRow(fb::execute(tr,
                            QStringLiteral("UPDATE ZLBANK SET BANKNAME=:name, BANKNOTE=:note, INITMONEY=:initMoney, "
                                           "BANKSTATE=:state, OPERMAN=:operMan, LASTDATE=:now WHERE BANKCODE=:code"),
                            fieldsOf(r, operMan, now)));
@@ -70,7 +60,7 @@ bool remove(fb::Database& db, const QString& code)
     fb::Transaction tr(db);
     if (used(tr, code))
         return false;
-    requireRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLBANK WHERE BANKCODE=:sCode"),
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLBANK WHERE BANKCODE=:sCode"),
                            {{QStringLiteral("sCode"), code}}));
     tr.commit();
     return true;
@@ -83,7 +73,7 @@ void changeCode(fb::Database& db, const QString& oldCode, const QString& newCode
     for (const char* table : {"YSYFMONEY", "SZBILL", "SKFKBILL"})
         fb::execute(tr, QStringLiteral("UPDATE %1 SET BankCode=:sNew WHERE BankCode=:sOld").arg(QLatin1String(table)),
                     codes);
-    requireRow(fb::execute(tr, QStringLiteral("UPDATE ZlBank SET BankCode=:sNew WHERE BankCode=:sOld"), codes));
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("UPDATE ZlBank SET BankCode=:sNew WHERE BankCode=:sOld"), codes));
     tr.commit();
 }
 

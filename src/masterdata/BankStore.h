@@ -22,7 +22,6 @@ struct BankRecord {
 // a database failure, leaving nothing changed.
 namespace BankStore {
 
-bool exists(fb::Database& db, const QString& code);
 // Named by an advance, an income/expense entry or a receipt/payment.
 bool isUsed(fb::Database& db, const QString& code);
 

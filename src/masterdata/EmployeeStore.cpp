@@ -2,7 +2,7 @@
 
 #include "common/Pinyin.h"
 #include "data/fb/Statement.h"
-#include "masterdata/StoreCommon.h"
+#include "masterdata/MasterWrites.h"
 
 #include <QSet>
 
@@ -41,7 +41,7 @@ bool update(fb::Database& db, const QString& oldCode, const EmployeeRecord& r, c
         return false;
     fb::Params params = fieldsOf(r, operMan, now);
     params.emplace_back(QStringLiteral("oldCode"), oldCode);
-    requireRow(fb::execute(tr,
+    MasterWrites::requireOneRow(fb::execute(tr,
                            QStringLiteral("UPDATE ZLEMPLOYEE SET EMPCODE=:code, CLASSID=:classId, EMPNAME=:name, "
                                           "EMPSEX=:sex, EMPPHONE=:phone, EMPADDR=:addr, EMPINDATE=:inDate, "
                                           "EMPSTATE=:state, EMPNOTE=:note, OPERMAN=:operMan, LASTDATE=:now, "
@@ -54,28 +54,14 @@ bool update(fb::Database& db, const QString& oldCode, const EmployeeRecord& r, c
 void remove(fb::Database& db, const QString& code)
 {
     fb::Transaction tr(db);
-    requireRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
                            {{QStringLiteral("code"), code}}));
     tr.commit();
 }
 
 void writePinyinCodes(fb::Database& db, const std::vector<std::pair<QString, QString>>& codesAndNames)
 {
-    std::vector<fb::Params> batch;
-    QSet<QString> seen; // a code listed twice would be counted twice
-    for (const auto& [code, name] : codesAndNames) {
-        if (seen.contains(code))
-            continue;
-        seen.insert(code);
-        batch.push_back({{QStringLiteral("p1"), MakePinyinCode(name, kPinyinMarkUnmapped, 255).trimmed()},
-                         {QStringLiteral("p2"), code}});
-    }
-    fb::Transaction tr(db);
-    fb::Statement st(db, QStringLiteral("update zlemployee set imcode=:p1 where empcode=:p2"));
-    const qint64 n = st.executeBatch(tr, batch);
-    if (n != static_cast<qint64>(batch.size()))
-        throw fb::Error(QStringLiteral("职员资料已被其他用户修改，请刷新后再试。"));
-    tr.commit();
+    MasterWrites::writePinyinCodes(db, QStringLiteral("update zlemployee set imcode=:p1 where empcode=:p2"), codesAndNames);
 }
 
 } // namespace EmployeeStore

@@ -139,13 +139,7 @@ void setClass(Tdm& dm, const QStringList& codes, int classId)
 
 void writePinyinCodes(Tdm& dm, const std::vector<std::pair<QString, QString>>& codesAndNames)
 {
-    std::vector<fb::Params> batch;
-    for (const auto& [code, name] : codesAndNames)
-        batch.push_back({{QStringLiteral("p1"), MakePinyinCode(name, kPinyinMarkUnmapped, 255).trimmed()},
-                         {QStringLiteral("p2"), code}});
-    fb::Transaction tr(dm.db());
-    MasterWrites::executeBatchExact(tr, QStringLiteral("UPDATE ZLSPINFO SET IMCODE=:p1 WHERE SPCODE=:p2"), batch);
-    tr.commit();
+    MasterWrites::writePinyinCodes(dm.db(), QStringLiteral("update zlspinfo set imcode=:p1 where spcode=:p2"), codesAndNames);
 }
 
 } // namespace GoodsRules

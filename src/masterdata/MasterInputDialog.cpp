@@ -170,7 +170,7 @@ void TfrmMasterInput::autoCodeClicked(bool checked)
         SysSettings::writeKey(app.programDir, SettingKeys::SysSet, setup_.settingKey,
                               checked ? QStringLiteral("1") : QStringLiteral("0"));
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(errorText(e));
     }
     edtCode->setEnabled(!checked);
     if (checked)
@@ -212,13 +212,3 @@ void TfrmMasterInput::chooseClass()
         edtClass->setText(picker.GetClass());
 }
 
-void TfrmMasterInput::ApplyListCaptions(const TfrmBaseManager* list, const CaptionLinks& links)
-{
-    if (!list || !list->dataSet() || !list->dataSet()->isOpen())
-        return;
-    for (const auto& [field, label] : links) {
-        const int index = list->grid->columnIndex(field);
-        if (label && index >= 0)
-            label->setText(list->grid->columnTitle(index));
-    }
-}

@@ -2,6 +2,7 @@
 
 #include "data/SysSettings.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"
+#include "masterdata/DialogRows.h"
 
 #include <QStringView>
 #include <utility>
@@ -68,10 +69,6 @@ protected:
 
     // Moves the record to the new code; false when the code is taken.
     virtual bool changeCode(const QString& oldCode, const QString& newCode) = 0;
-
-    // The labels take the titles of these columns in the open list.
-    using CaptionLinks = std::vector<std::pair<QString, QLabel*>>;
-    static void ApplyListCaptions(const TfrmBaseManager* list, const CaptionLinks& links);
 
     void fillAutoCode() override;
 

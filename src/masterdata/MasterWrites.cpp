@@ -1,6 +1,10 @@
 #include "masterdata/MasterWrites.h"
 
+#include "common/Pinyin.h"
 #include "data/fb/Error.h"
+#include "data/fb/Transaction.h"
+
+#include <QSet>
 
 namespace MasterWrites {
 
@@ -42,6 +46,23 @@ QStringList cleanCodes(const QStringList& codes)
             out << c;
     }
     return out;
+}
+
+void writePinyinCodes(fb::Database& db, const QString& sql,
+                      const std::vector<std::pair<QString, QString>>& codesAndNames)
+{
+    std::vector<fb::Params> batch;
+    QSet<QString> seen; // a code listed twice would be counted twice
+    for (const auto& [code, name] : codesAndNames) {
+        if (seen.contains(code))
+            continue;
+        seen.insert(code);
+        batch.push_back({{QStringLiteral("p1"), MakePinyinCode(name, kPinyinMarkUnmapped, 255).trimmed()},
+                         {QStringLiteral("p2"), code}});
+    }
+    fb::Transaction tr(db);
+    executeBatchExact(tr, sql, batch);
+    tr.commit();
 }
 
 } // namespace MasterWrites

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // Writing pieces the goods and partner rules share. Lists of codes are always
@@ -21,6 +22,11 @@ void requireOneRow(qint64 affected);
 // True when `sql` (a SELECT with the parameter :code) returns a row for any
 // of `codes`; all read inside `tr`.
 bool anyRowFor(fb::Transaction& tr, const QString& sql, const QStringList& codes);
+
+// Writes the pinyin short code of each name (`update ... set imcode=:p1
+// where <code column>=:p2`) as one exact batch, each code once.
+void writePinyinCodes(fb::Database& db, const QString& sql,
+                      const std::vector<std::pair<QString, QString>>& codesAndNames);
 
 // The same code list without blanks and repeats, trimmed, in the given order.
 QStringList cleanCodes(const QStringList& codes);

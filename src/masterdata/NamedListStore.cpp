@@ -1,7 +1,7 @@
 #include "masterdata/NamedListStore.h"
 
 #include "data/fb/Statement.h"
-#include "masterdata/StoreCommon.h"
+#include "masterdata/MasterWrites.h"
 
 namespace NamedListStore {
 
@@ -16,7 +16,7 @@ void add(fb::Database& db, int type, const QString& text)
 void rename(fb::Database& db, int id, const QString& text)
 {
     fb::Transaction tr(db);
-    requireRow(fb::execute(tr, QStringLiteral("UPDATE ZLTYPE SET TYPENAME=:sName WHERE ID=:iId"),
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("UPDATE ZLTYPE SET TYPENAME=:sName WHERE ID=:iId"),
                            {{QStringLiteral("sName"), text}, {QStringLiteral("iId"), id}}));
     tr.commit();
 }
@@ -24,7 +24,7 @@ void rename(fb::Database& db, int id, const QString& text)
 void remove(fb::Database& db, int id)
 {
     fb::Transaction tr(db);
-    requireRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLTYPE WHERE ID=:iId"), {{QStringLiteral("iId"), id}}));
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLTYPE WHERE ID=:iId"), {{QStringLiteral("iId"), id}}));
     tr.commit();
 }
 

@@ -95,13 +95,7 @@ CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
 
 void writePinyinCodes(Tdm& dm, const std::vector<std::pair<QString, QString>>& codesAndNames)
 {
-    std::vector<fb::Params> batch;
-    for (const auto& [code, name] : codesAndNames)
-        batch.push_back({{QStringLiteral("p1"), MakePinyinCode(name, kPinyinMarkUnmapped, 255).trimmed()},
-                         {QStringLiteral("p2"), code}});
-    fb::Transaction tr(dm.db());
-    MasterWrites::executeBatchExact(tr, QStringLiteral("UPDATE ZLCUSTOM SET IMCODE=:p1 WHERE CUSCODE=:p2"), batch);
-    tr.commit();
+    MasterWrites::writePinyinCodes(dm.db(), QStringLiteral("update zlcustom set imcode=:p1 where cuscode=:p2"), codesAndNames);
 }
 
 } // namespace PartnerRules

@@ -169,7 +169,7 @@ void TfrmEditBank::changeCodeClicked()
     if (newCode.isEmpty())
         return;
     try {
-        if (BankStore::exists(dm_.db(), newCode)) {
+        if (dm_.HaveValue(QStringLiteral("ZlBank"), QStringLiteral("BankCode"), newCode)) {
             ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"));
             return;
         }

@@ -198,7 +198,7 @@ void TfrmEditCkInfo::renameClicked()
         return;
     const QString oldName = edtCode->text();
     try {
-        if (WarehouseStore::exists(dm_.db(), newName)) {
+        if (dm_.HaveValue(QStringLiteral("ZlCkInfo"), QStringLiteral("CKNAME"), newName)) {
             ShowWarning(QStringLiteral("系统已存在该名称，请输入另一个。"));
             return;
         }

@@ -63,7 +63,12 @@ bool TfrmEditType::SaveNew()
 
 bool TfrmEditType::SaveEdit()
 {
-    NamedListStore::rename(dm_.db(), id_, edtCode->text().trimmed());
+    try {
+        NamedListStore::rename(dm_.db(), id_, edtCode->text().trimmed());
+    } catch (const std::exception& e) {
+        ShowWarning(QStringLiteral("提示：") + errorText(e));
+        return false;
+    }
     ++saved_;
     return true;
 }

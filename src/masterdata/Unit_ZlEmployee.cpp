@@ -72,6 +72,7 @@ void TfrmZlEmployee::FillSearchFields(std::vector<TFieldObj>& fields)
 void TfrmZlEmployee::RefreshRecord(const QString& AWhere)
 {
     const QString where = AWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1") : AWhere;
+    WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
     ResetPage();
     data_.close();
     data_.setSql(SqlBeforeWhere(data_.sql()) + where + QStringLiteral(" ORDER BY EMPCODE ASC"));

@@ -146,7 +146,7 @@ void TfrmZlSp::hideDisabledChanged(bool on)
         SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::SpState, on ? QStringLiteral("1")
                                                                                               : QStringLiteral("0"));
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(errorText(e));
     }
     // Every goods again, whatever category was chosen.
     RefreshRecord(QString());

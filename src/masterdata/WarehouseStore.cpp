@@ -1,7 +1,7 @@
 #include "masterdata/WarehouseStore.h"
 
 #include "data/fb/Statement.h"
-#include "masterdata/StoreCommon.h"
+#include "masterdata/MasterWrites.h"
 
 namespace WarehouseStore {
 
@@ -30,16 +30,6 @@ fb::Params fieldsOf(const WarehouseRecord& r, const QString& operMan, const QStr
 
 } // namespace
 
-bool exists(fb::Database& db, const QString& name)
-{
-    fb::Transaction tr(db);
-    const bool found = fb::queryOne(tr, QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME=:sName"),
-                                    {{QStringLiteral("sName"), name}})
-                           .has_value();
-    tr.commit();
-    return found;
-}
-
 bool isUsed(fb::Database& db, const QString& name)
 {
     fb::Transaction tr(db);
@@ -61,7 +51,7 @@ void insert(fb::Database& db, const WarehouseRecord& r, const QString& operMan, 
 void update(fb::Database& db, const WarehouseRecord& r, const QString& operMan, const QString& now)
 {
     fb::Transaction tr(db);
-    requireRow(fb::execute(tr,
+    MasterWrites::requireOneRow(fb::execute(tr,
                            QStringLiteral("UPDATE ZLCKINFO SET ADDR=:addr, CKMAN=:man, CKPHONE=:phone, CKNOTE=:note, "
                                           "CKSTATE=:state, OPERMAN=:operMan, LASTDATE=:now WHERE CKNAME=:name"),
                            fieldsOf(r, operMan, now)));
@@ -73,7 +63,7 @@ bool remove(fb::Database& db, const QString& name)
     fb::Transaction tr(db);
     if (used(tr, name))
         return false;
-    requireRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLCKINFO WHERE CKNAME=:sName"),
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLCKINFO WHERE CKNAME=:sName"),
                            {{QStringLiteral("sName"), name}}));
     tr.commit();
     return true;
@@ -93,7 +83,7 @@ void rename(fb::Database& db, const QString& oldName, const QString& newName)
         fb::execute(tr, QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(QString::fromLatin1(ref.table),
                                                                                    QString::fromLatin1(ref.column)),
                     names);
-    requireRow(fb::execute(tr, QStringLiteral("UPDATE ZLCKINFO SET CKNAME=:sNew WHERE CKNAME=:sOld"), names));
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("UPDATE ZLCKINFO SET CKNAME=:sNew WHERE CKNAME=:sOld"), names));
     tr.commit();
 }
 

@@ -20,7 +20,6 @@ struct WarehouseRecord {
 // failure, leaving nothing changed.
 namespace WarehouseStore {
 
-bool exists(fb::Database& db, const QString& name);
 // Named by a bill header (either side of a transfer) or a stock row.
 bool isUsed(fb::Database& db, const QString& name);
 

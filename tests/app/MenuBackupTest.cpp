@@ -3,6 +3,7 @@
 #include "app/MenuBackup.h"
 #include "common/Compression.h"
 #include "data/AppContext.h"
+#include "data/fb/Transaction.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -110,6 +111,27 @@ TEST_F(MenuBackupTest, ARestoredFdbNextToAnFbzOfTheSameNameIsNotTouched)
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), QByteArray("the user's own file"));
     EXPECT_EQ(filesIn(out.path()), (QStringList{QStringLiteral("week.fbz"), QStringLiteral("week.fdb")}));
+}
+
+TEST_F(MenuBackupTest, AnAccountSetStillInUseIsNeitherCopiedNorReplaced)
+{
+    ui.queueFile(out.path() + QStringLiteral("/good"));
+    MenuBackup::backup(t.dm, appContext());
+    ui.expectInfo(QStringLiteral("已成功备份当前账套。"));
+    t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('G1', '钢笔')"));
+    {
+        fb::Transaction busy(t.db()); // a transaction still open keeps the file in use
+        ui.queueFile(out.path() + QStringLiteral("/busy"));
+        MenuBackup::backup(t.dm, appContext());
+        ui.expectError(QStringLiteral("备份失败。"));
+        ui.queueFile(out.path() + QStringLiteral("/good.fbz"));
+        MenuBackup::restore(t.dm, appContext());
+        ui.expectError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
+        busy.rollback();
+    }
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("good.fbz")});
+    EXPECT_EQ(goodsCount(), 1); // the account set is the one it was
+    ui.expectNothingMore();
 }
 
 TEST_F(MenuBackupTest, ServerKindsRestoreOnTheServer)

@@ -2,6 +2,7 @@
 
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
+#include "data/fb/Error.h"
 #include "framework/FormWidgets.h"
 #include "reports/print/ReportTemplates.h"
 
@@ -62,7 +63,14 @@ bool TfrmImPortReport::check()
         ShowWarning(QStringLiteral("请选择格式文件。"));
         return false;
     }
-    if (ReportTemplates::nameTaken(dm_.db(), name)) {
+    bool taken = false;
+    try {
+        taken = ReportTemplates::nameTaken(dm_.db(), name);
+    } catch (const fb::Error& e) {
+        ShowError(QStringLiteral("导入失败：") + e.message());
+        return false;
+    }
+    if (taken) {
         ShowWarning(QStringLiteral("已存在该格式名称，请重新输入另外一个名称。"));
         edtName->setFocus();
         edtName->selectAll();
