@@ -68,12 +68,9 @@ bool remove(fb::Database& db, const QString& code)
 
 void changeCode(fb::Database& db, const QString& oldCode, const QString& newCode)
 {
-    const fb::Params codes = {{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), oldCode}};
     fb::Transaction tr(db);
-    for (const char* table : {"YSYFMONEY", "SZBILL", "SKFKBILL"})
-        fb::execute(tr, QStringLiteral("UPDATE %1 SET BankCode=:sNew WHERE BankCode=:sOld").arg(QLatin1String(table)),
-                    codes);
-    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("UPDATE ZlBank SET BankCode=:sNew WHERE BankCode=:sOld"), codes));
+    MasterWrites::moveKey(tr, {{"YSYFMONEY", "BankCode"}, {"SZBILL", "BankCode"}, {"SKFKBILL", "BankCode"}},
+                          {"ZlBank", "BankCode"}, oldCode, newCode);
     tr.commit();
 }
 

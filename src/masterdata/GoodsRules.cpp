@@ -14,8 +14,6 @@ const QString kUsage = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM RKBILL_2 WHERE SPCODE=:code) OR EXISTS (SELECT 1 FROM PDBILL_2 WHERE SPCODE=:code) "
     "OR EXISTS (SELECT 1 FROM DBBILL_2 WHERE SPCODE=:code) OR EXISTS (SELECT 1 FROM STOCKINFO WHERE SPCODE=:code)");
 
-// The tables whose rows follow a changed goods code, the goods row last.
-const char* const kCodeTables[] = {"BUSBILL_2", "RKBILL_2", "DBBILL_2", "PDBILL_2", "STOCKINFO"};
 
 fb::Params recordParams(const GoodsRecord& g)
 {
@@ -102,17 +100,14 @@ DeleteResult remove(Tdm& dm, const QStringList& codes)
 
 CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
 {
-    const fb::Params codes = {{QStringLiteral("newCode"), newCode.trimmed()},
-                              {QStringLiteral("oldCode"), oldCode.trimmed()}};
     fb::Transaction tr(dm.db());
     if (fb::queryOne(tr, QStringLiteral("SELECT SPCODE FROM ZLSPINFO WHERE SPCODE=:code"),
                      {{QStringLiteral("code"), newCode.trimmed()}}))
         return CodeChange::CodeTaken;
-    for (const char* table : kCodeTables)
-        fb::execute(tr, QStringLiteral("UPDATE %1 SET SPCODE=:newCode WHERE SPCODE=:oldCode").arg(QLatin1String(table)),
-                    codes);
-    MasterWrites::requireOneRow(
-        fb::execute(tr, QStringLiteral("UPDATE ZLSPINFO SET SPCODE=:newCode WHERE SPCODE=:oldCode"), codes));
+    MasterWrites::moveKey(tr,
+                          {{"BUSBILL_2", "SPCODE"}, {"RKBILL_2", "SPCODE"}, {"DBBILL_2", "SPCODE"},
+                           {"PDBILL_2", "SPCODE"}, {"STOCKINFO", "SPCODE"}},
+                          {"ZLSPINFO", "SPCODE"}, oldCode.trimmed(), newCode.trimmed());
     tr.commit();
     return CodeChange::Changed;
 }

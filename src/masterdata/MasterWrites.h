@@ -4,10 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
-// Writing pieces the goods and partner rules share. Lists of codes are always
+// Writing pieces the master-data rules share. Lists of codes are always
 // bound one value at a time, never pasted into the statement text.
 namespace MasterWrites {
 
@@ -22,6 +23,16 @@ void requireOneRow(qint64 affected);
 // True when `sql` (a SELECT with the parameter :code) returns a row for any
 // of `codes`; all read inside `tr`.
 bool anyRowFor(fb::Transaction& tr, const QString& sql, const QStringList& codes);
+
+// A column that holds a record's key: the record's own or a reference to it.
+struct KeyColumn {
+    const char* table;
+    const char* column;
+};
+// Moves a key from `oldKey` to `newKey` inside `tr`: every referencing column
+// first, then the record itself, which must exist (else fb::Error).
+void moveKey(fb::Transaction& tr, std::initializer_list<KeyColumn> references, KeyColumn owner,
+             const QString& oldKey, const QString& newKey);
 
 // Writes the pinyin short code of each name (`update ... set imcode=:p1
 // where <code column>=:p2`) as one exact batch, each code once.

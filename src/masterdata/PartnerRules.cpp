@@ -13,8 +13,6 @@ const QString kUsage = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM RKBILL WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM INITMONEY WHERE CUSCODE=:code) "
     "OR EXISTS (SELECT 1 FROM YSYFMONEY WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM SKFKBILL WHERE CUSCODE=:code)");
 
-// The tables whose rows follow a changed partner code, the partner row last.
-const char* const kCodeTables[] = {"BUSBILL", "RKBILL", "INITMONEY", "YSYFMONEY", "SKFKBILL"};
 
 fb::Params recordParams(const PartnerRecord& p)
 {
@@ -78,17 +76,14 @@ DeleteResult remove(Tdm& dm, const QString& code)
 
 CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
 {
-    const fb::Params codes = {{QStringLiteral("newCode"), newCode.trimmed()},
-                              {QStringLiteral("oldCode"), oldCode.trimmed()}};
     fb::Transaction tr(dm.db());
     if (fb::queryOne(tr, QStringLiteral("SELECT CUSCODE FROM ZLCUSTOM WHERE CUSCODE=:code"),
                      {{QStringLiteral("code"), newCode.trimmed()}}))
         return CodeChange::CodeTaken;
-    for (const char* table : kCodeTables)
-        fb::execute(tr, QStringLiteral("UPDATE %1 SET CUSCODE=:newCode WHERE CUSCODE=:oldCode").arg(QLatin1String(table)),
-                    codes);
-    MasterWrites::requireOneRow(
-        fb::execute(tr, QStringLiteral("UPDATE ZLCUSTOM SET CUSCODE=:newCode WHERE CUSCODE=:oldCode"), codes));
+    MasterWrites::moveKey(tr,
+                          {{"BUSBILL", "CUSCODE"}, {"RKBILL", "CUSCODE"}, {"INITMONEY", "CUSCODE"},
+                           {"YSYFMONEY", "CUSCODE"}, {"SKFKBILL", "CUSCODE"}},
+                          {"ZLCUSTOM", "CUSCODE"}, oldCode.trimmed(), newCode.trimmed());
     tr.commit();
     return CodeChange::Changed;
 }

@@ -71,19 +71,12 @@ bool remove(fb::Database& db, const QString& name)
 
 void rename(fb::Database& db, const QString& oldName, const QString& newName)
 {
-    // Every place that names a warehouse; the warehouse row goes last.
-    static const struct {
-        const char* table;
-        const char* column;
-    } references[] = {{"BUSBILL", "CKNAME"}, {"RKBILL", "CKNAME"},    {"PDBILL", "CKNAME"},
-                      {"DBBILL", "INCK"},    {"DBBILL", "OUTCK"},     {"STOCKINFO", "CKNAME"}};
-    const fb::Params names = {{QStringLiteral("sNew"), newName}, {QStringLiteral("sOld"), oldName}};
+    // Every place that names a warehouse.
     fb::Transaction tr(db);
-    for (const auto& ref : references)
-        fb::execute(tr, QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(QString::fromLatin1(ref.table),
-                                                                                   QString::fromLatin1(ref.column)),
-                    names);
-    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("UPDATE ZLCKINFO SET CKNAME=:sNew WHERE CKNAME=:sOld"), names));
+    MasterWrites::moveKey(tr,
+                          {{"BUSBILL", "CKNAME"}, {"RKBILL", "CKNAME"}, {"PDBILL", "CKNAME"}, {"DBBILL", "INCK"},
+                           {"DBBILL", "OUTCK"}, {"STOCKINFO", "CKNAME"}},
+                          {"ZLCKINFO", "CKNAME"}, oldName, newName);
     tr.commit();
 }
 
