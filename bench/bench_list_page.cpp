@@ -16,6 +16,7 @@
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "framework/DmScreens.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,7 +104,7 @@ void BM_ProgramPage(benchmark::State& state, Page page)
         // a list screen builds its data set once per search, then pages through it
         DataSet list(kListSql);
         f.tdm.CalcFields(list);
-        f.tdm.PageQuery(list, pageIndex);
+        PageQuery(f.tdm, list, pageIndex);
         total += timer.nsecsElapsed();
         if (!list.isOpen() || list.rowCount() != expected || list.columns()->indexOf(QStringLiteral("NOGET")) < 0)
             state.SkipWithError("the list did not open as expected");

@@ -35,7 +35,7 @@ std::vector<AccountSetRow> list(fb::Database& catalogue, const AppContext& app);
 QString localFile(const AppContext& app, const QString& name);
 
 // What happened to a request of the new-account-set dialog.
-enum class CreateOutcome {
+enum class [[nodiscard]] CreateOutcome {
     RefusedName,   // warned; the dialog stays open with the name selected
     Done,          // created or failed with its message; the dialog closes
 };

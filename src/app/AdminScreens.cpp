@@ -1,7 +1,7 @@
 #include "app/AdminScreens.h"
 
 #include "app/Unit_UserManager.h"
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 
 void registerOperatorScreens()
 {

@@ -29,7 +29,7 @@ enum class Status { NotRun, Cleared, Failed };
 // "" / "已清除" / "已失败", as the list shows them.
 QString statusText(Status status);
 
-struct Outcome {
+struct [[nodiscard]] Outcome {
     std::vector<Status> statuses; // one per entry of tables()
     // Balance resets that failed after the tables were cleared, with the
     // engine's message; empty when all went through.

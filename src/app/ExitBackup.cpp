@@ -1,6 +1,6 @@
 #include "app/ExitBackup.h"
 
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/CloudKey.h"

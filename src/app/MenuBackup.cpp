@@ -1,7 +1,7 @@
 #include "app/MenuBackup.h"
 
 #include "app/ExitBackup.h"
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"

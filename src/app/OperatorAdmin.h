@@ -24,11 +24,11 @@ bool isAdminCode(const QString& code);
 // `current` on the operator `selected` (both codes), empty when allowed.
 // Only the administrator manages other operators; the administrator's own
 // entry keeps every right and cannot be removed.
-QString editRefusal(const QString& current, const QString& selected);
-QString deleteRefusal(const QString& current, const QString& selected);
-QString saveRightsRefusal(const QString& current, const QString& selected);
-QString selectAllRefusal(const QString& current, const QString& selected);
-QString clearAllRefusal(const QString& current, const QString& selected);
+[[nodiscard]] QString editRefusal(const QString& current, const QString& selected);
+[[nodiscard]] QString deleteRefusal(const QString& current, const QString& selected);
+[[nodiscard]] QString saveRightsRefusal(const QString& current, const QString& selected);
+[[nodiscard]] QString selectAllRefusal(const QString& current, const QString& selected);
+[[nodiscard]] QString clearAllRefusal(const QString& current, const QString& selected);
 
 // --- the operator dialog
 inline const QString kStateInUse = QStringLiteral("使用");
@@ -55,7 +55,7 @@ struct Refusal {
 
 // The checks of "保存(&S)" in their order; the first that fails, or nothing.
 // The existence test reads the database (fb::Error on failure).
-std::optional<Refusal> checkInput(Tdm& dm, bool adding, const OperatorInput& in);
+[[nodiscard]] std::optional<Refusal> checkInput(Tdm& dm, bool adding, const OperatorInput& in);
 
 // The characters a password may hold: A–Z, a–z, 0–9 and ! . _ ~
 bool isPasswordChar(QChar c);

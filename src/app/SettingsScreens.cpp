@@ -1,6 +1,6 @@
 #include "app/SettingsScreens.h"
 
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "common/UiHost.h"
 #include "app/Unit_InitSys.h"
@@ -16,9 +16,9 @@ namespace {
 template <typename Dialog>
 ScreenRegistry::Command modal()
 {
-    return [](TfrmMain& main) {
+    return [](Tdm& dm, QWidget* mainWindow) {
         try {
-            Dialog dialog(main.dm(), &main);
+            Dialog dialog(dm, mainWindow);
             uiHost().runModal(dialog);
         } catch (const std::exception&) {
             ShowInfo(QStringLiteral("打开窗体失败。"));

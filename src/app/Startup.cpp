@@ -11,6 +11,7 @@
 #include "common/WidgetUiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
+#include "framework/DmScreens.h"
 #include "data/fb/Error.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ int run(QApplication& application)
 
     Tdm dm;
     try {
+        DataModuleWait wait(dm);
         dm.DataModuleCreate();
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const fb::Error*>(&e);

@@ -2,7 +2,8 @@
 
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
-#include "app/ScreenRegistry.h"
+#include "framework/DmScreens.h"
+#include "framework/ScreenRegistry.h"
 #include "app/Startup.h"
 #include "app/Unit_About.h"
 #include "app/Unit_Close.h"
@@ -144,7 +145,7 @@ void TfrmMain::buildMenu()
         item->setObjectName(m.enName);
         items_.insert(m.enName, item);
     }
-    dm_.MenuPop(secondLevelItems());
+    MenuPop(dm_, secondLevelItems());
     // Items whose screens are not there yet stay off whatever the rights say.
     for (auto it = items_.cbegin(); it != items_.cend(); ++it)
         if (!isAvailable(it.key()))
@@ -233,7 +234,7 @@ void TfrmMain::runItem(const QString& name)
     } else if (name == QLatin1String("mmHelp")) {
         openManual(app_.programDir);
     } else if (const auto* command = ScreenRegistry::command(name)) {
-        (*command)(*this);
+        (*command)(dm_, this);
     } else if (ScreenRegistry::screen(name)) {
         ShowMPIForm(name);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ExitBackup.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/DataSet.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 class QPlainTextEdit;
 class QPushButton;

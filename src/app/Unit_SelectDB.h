@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AccountSets.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <QList>
 

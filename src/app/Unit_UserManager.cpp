@@ -8,6 +8,7 @@
 #include "data/ModuleCatalogue.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ void TfrmUserManager::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    dm_.ModuleIfTrue(QStringLiteral("mmOperMan"), this);
+    ModuleIfTrue(dm_, QStringLiteral("mmOperMan"), this);
     openList();
 }
 

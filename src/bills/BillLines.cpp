@@ -53,15 +53,13 @@ QStringList trailingTitles(Family family)
     return {};
 }
 
-Formats Formats::fromSettings()
+Formats Formats::fromSettings(const SysSettings& s)
 {
-    const SysSettings& s = appContext().settings;
     return {s.priceSet, s.countSet, s.moneySet};
 }
 
-PriceRules PriceRules::fromSettings()
+PriceRules PriceRules::fromSettings(const SysSettings& s)
 {
-    const SysSettings& s = appContext().settings;
     return {s.iOutPriceInCos == 1, s.iInPriceInCos == 1};
 }
 

@@ -2,6 +2,7 @@
 
 #include "bills/StockPosting.h"
 #include "data/Decimal.h"
+#include "data/SysSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ struct Formats {
     QString price;
     QString qty;
     QString money;
-    static Formats fromSettings();
+    static Formats fromSettings(const SysSettings& settings);
 };
 
 // A value in a display format, but never with fewer decimals than it has:
@@ -96,7 +97,7 @@ struct Goods {
 struct PriceRules {
     bool outAtCost = false;
     bool inAtCost = false;
-    static PriceRules fromSettings();
+    static PriceRules fromSettings(const SysSettings& settings);
 };
 
 bool lineExists(const Cells& cells, int row);
@@ -109,7 +110,7 @@ int rowOfCode(const Cells& cells, const QString& code);
 void writeGoods(Cells& cells, int row, const Goods& goods, const QString& billType, const Formats& formats,
                 const PriceRules& rules);
 
-struct PlaceResult {
+struct [[nodiscard]] PlaceResult {
     std::vector<int> rows; // lines written, in the order of the goods
     bool truncated = false; // some goods found no empty line
 };
@@ -118,7 +119,7 @@ struct PlaceResult {
 PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const QString& billType,
                        const Formats& formats, const PriceRules& rules);
 
-enum class ScanResult { Added, Increased, Full };
+enum class [[nodiscard]] ScanResult { Added, Increased, Full };
 // A scanned item: one more on the line that already has it, else a new line.
 ScanResult addScanned(Cells& cells, const Goods& goods, const QString& billType, const Formats& formats,
                       const PriceRules& rules, int* rowOut = nullptr);

@@ -1,6 +1,6 @@
 #include "bills/BillListScreens.h"
 
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "bills/Unit_TradeBillList.h"
 
 void registerTradeBillLists()

@@ -12,12 +12,6 @@ QHash<QString, EntryScreen>& entries()
     return all;
 }
 
-PrintBill& printer()
-{
-    static PrintBill print;
-    return print;
-}
-
 } // namespace
 
 void registerEntry(const QString& kind, EntryScreen screen)
@@ -31,20 +25,9 @@ const EntryScreen* entry(const QString& kind)
     return it == entries().constEnd() ? nullptr : &it.value();
 }
 
-void setPrintBill(PrintBill print)
-{
-    printer() = std::move(print);
-}
-
-const PrintBill& printBill()
-{
-    return printer();
-}
-
 void clear()
 {
     entries().clear();
-    printer() = nullptr;
 }
 
 } // namespace BillScreens

@@ -6,9 +6,9 @@
 class QWidget;
 class Tdm;
 
-// The bill entry screens and the print screen, as the bill lists reach them.
-// Each entry screen registers itself by bill kind ("XS", "JH", ...); while a
-// kind has none, its list offers no command that would need it.
+// The bill entry screens, as the bill lists reach them. Each entry screen
+// registers itself by bill kind ("XS", "JH", ...); while a kind has none, its
+// list offers no command that would need it.
 namespace BillScreens {
 
 struct EntryScreen {
@@ -21,11 +21,6 @@ struct EntryScreen {
 
 void registerEntry(const QString& kind, EntryScreen screen);
 const EntryScreen* entry(const QString& kind);
-
-// The print-template screen for one bill.
-using PrintBill = std::function<void(Tdm& dm, QWidget* parent, const QString& kind, const QString& billCode)>;
-void setPrintBill(PrintBill print);
-const PrintBill& printBill();
 
 // Forgets every registration (tests).
 void clear();

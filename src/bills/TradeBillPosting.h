@@ -24,7 +24,7 @@ std::optional<Kind> kindOf(const QString& billType);
 // The movement of confirming a bill of `kind`; reversing is its reverse.
 StockPosting::Movement confirmation(Kind kind, const QString& warehouse, std::vector<StockPosting::Line> lines);
 
-enum class Outcome {
+enum class [[nodiscard]] Outcome {
     Done,
     AlreadyInState,   // someone else got there first
     NoLines,

@@ -34,7 +34,7 @@ struct Bill {
     std::vector<BillLines::TradeLine> lines; // in SH order
 };
 
-enum class Outcome {
+enum class [[nodiscard]] Outcome {
     Saved,
     NotSaved,  // no line to write, or not every line was written: nothing kept
     Confirmed, // edit: another workstation confirmed the bill meanwhile

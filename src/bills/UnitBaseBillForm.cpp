@@ -9,11 +9,13 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
+#include "framework/ScreenRegistry.h"
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
+#include "framework/PickerRegistry.h"
 #include "framework/Unit_SelectEmp.h"
 #include "framework/Unit_SelectSp.h"
 #include "framework/Unit_strGridColSet.h"
-#include "masterdata/Unit_EditCkInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -336,7 +338,7 @@ QString TfrmBaseBillForm::truncatedText()
 
 BillLines::Formats TfrmBaseBillForm::formats() const
 {
-    return BillLines::Formats::fromSettings();
+    return BillLines::Formats::fromSettings(appContext().settings);
 }
 
 QString TfrmBaseBillForm::columnFormat(int column) const
@@ -416,7 +418,7 @@ void TfrmBaseBillForm::setStamp(bool confirmed)
 void TfrmBaseBillForm::setCommandEnabled(QWidget* command, bool on)
 {
     if (command == btnPrint)
-        on = on && static_cast<bool>(BillScreens::printBill());
+        on = on && static_cast<bool>(ScreenRegistry::printBill());
     command->setEnabled(on && !deniedByRights_.contains(command));
 }
 
@@ -446,7 +448,7 @@ void TfrmBaseBillForm::applyRights()
         w->setEnabled(true);
     }
     deniedByRights_.clear();
-    dm_.ModuleIfTrue(moduleName(), this);
+    ModuleIfTrue(dm_, moduleName(), this);
     for (int i = 0; i < guarded.size(); ++i) {
         if (!guarded[i]->isEnabled())
             deniedByRights_.insert(guarded[i]);
@@ -714,7 +716,7 @@ void TfrmBaseBillForm::FillSpToGrid(const std::vector<BillLines::Goods>& goods, 
     if (ckName.trimmed().isEmpty() || goods.empty())
         return;
     const auto placed = BillLines::placeGoods(*cells_, goods, grid->currentRow(), AstrBillType, formats(),
-                                              BillLines::PriceRules::fromSettings());
+                                              BillLines::PriceRules::fromSettings(appContext().settings));
     if (placed.truncated)
         ShowWarning(kTruncated);
 }
@@ -751,7 +753,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
         chosen = rows.front();
     }
     const BillLines::Goods goods = BillLines::Goods::fromRow(found.row(chosen));
-    if (BillLines::addScanned(*cells_, goods, AstrBillType, formats(), BillLines::PriceRules::fromSettings())
+    if (BillLines::addScanned(*cells_, goods, AstrBillType, formats(), BillLines::PriceRules::fromSettings(appContext().settings))
         == BillLines::ScanResult::Full)
         ShowWarning(kTruncated);
 }
@@ -874,8 +876,8 @@ void TfrmBaseBillForm::cbbChang(QComboBox* cbbControl, int index)
         const QSignalBlocker block(cbbControl);
         cbbControl->clear();
     }
-    TfrmEditCkInfo dialog(dm_, this);
-    dialog.AddRecord();
+    if (const auto& addWarehouse = PickerRegistry::addWarehouse())
+        addWarehouse(this);
     // The new warehouse shows at the next drop-down; the bill keeps its choice.
     const QSignalBlocker block(cbbControl);
     setComboText(cbbControl, previous);

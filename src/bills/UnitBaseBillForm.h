@@ -2,7 +2,7 @@
 
 #include "bills/BillGrid.h"
 #include "bills/BillLines.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"
 
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/FormWidgets.h"
 #include "framework/Unit_QueryPrice.h"
 #include "framework/Unit_SelectCustom.h"
@@ -483,7 +484,7 @@ bool TfrmSXCHBill::ConfirmBill()
 
 void TfrmSXCHBill::PrintBill()
 {
-    const BillScreens::PrintBill& print = BillScreens::printBill();
+    const ScreenRegistry::PrintBill& print = ScreenRegistry::printBill();
     if (!print)
         return;
     const QString code = edtBillCode->text().trimmed();

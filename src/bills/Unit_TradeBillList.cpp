@@ -7,7 +7,9 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -73,10 +75,10 @@ TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidg
     }
 
     buildColumns();
-    dm_.GetDBGridCol(objectName(), *grid);
-    dm_.GetFieldInfo(*grid, captionFilter(QStringLiteral("BUSBILL"), kind_.flag));
+    GetDBGridCol(dm_, objectName(), *grid);
+    GetFieldInfo(dm_, *grid, captionFilter(QStringLiteral("BUSBILL"), kind_.flag));
     applyAvailability();
-    dm_.ModuleIfTrue(kind_.module, this);
+    ModuleIfTrue(dm_, kind_.module, this);
     dropDownFields();
     RefreshRecord();
 }
@@ -126,7 +128,7 @@ void TfrmTradeBillList::buildColumns()
         {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 120},
     });
     lineGrid->setFooterVisible(true);
-    dm_.GetFieldInfo(*lineGrid, captionFilter(QStringLiteral("ZLSPINFO")));
+    GetFieldInfo(dm_, *lineGrid, captionFilter(QStringLiteral("ZLSPINFO")));
 }
 
 void TfrmTradeBillList::applyAvailability()
@@ -136,7 +138,7 @@ void TfrmTradeBillList::applyAvailability()
     btnAdd->setEnabled(entry && entry->add);
     btnEdit->setEnabled(entry && entry->edit);
     btnView->setEnabled(entry && entry->view);
-    btnPrint->setEnabled(static_cast<bool>(BillScreens::printBill()));
+    btnPrint->setEnabled(static_cast<bool>(ScreenRegistry::printBill()));
     if (QAction* copy = popup->findChild<QAction*>(QStringLiteral("N11")))
         copy->setEnabled(entry && entry->copy);
 }
@@ -346,7 +348,7 @@ void TfrmTradeBillList::PrintRecord()
         ShowWarning(QStringLiteral("没有数据可打印。"));
         return;
     }
-    if (const auto& print = BillScreens::printBill())
+    if (const auto& print = ScreenRegistry::printBill())
         print(dm_, this, kind_.code, currentCode());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/UiHost.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <QPoint>
 

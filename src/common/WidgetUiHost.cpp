@@ -1,6 +1,6 @@
 #include "common/WidgetUiHost.h"
 
-#include "app/Unit_Process.h"
+#include "common/Unit_Process.h"
 #include "common/Unit_MsgDialog.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include "data/UnitDm.h"
 
-#include "common/Common.h"
-#include "common/UiHost.h"
 #include "data/CloudKey.h"
 #include "data/IdleDisconnect.h"
 #include "data/fb/Error.h"
@@ -65,7 +63,7 @@ void Tdm::ConnToLocalFireBird()
     const QString file = app.dataDir() + app.accountSetName + QStringLiteral(".FDB");
     if (!QFile::exists(file))
         throw fb::Error(QStringLiteral("账套文件不存在，不能启动应用程序！"));
-    WaitWindow wait(QStringLiteral("正在连接账套，请稍后......"));
+    step(QStringLiteral("正在连接账套，请稍后......"));
     try {
         db_ = fb::Database::attach(fb::ConnectionParams::embedded(file, app.settings.localUser));
     } catch (const fb::Error& e) {
@@ -77,7 +75,7 @@ void Tdm::ConnToNetFireBird()
 {
     const AppContext& app = appContext();
     const SysSettings& s = app.settings;
-    WaitWindow wait(QStringLiteral("正在连接服务器，请稍后......"));
+    step(QStringLiteral("正在连接服务器，请稍后......"));
     try {
         db_ = fb::Database::attach(fb::ConnectionParams::server(s.serverIP.trimmed(), s.serverPort.trimmed(),
                                                                 app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
@@ -90,7 +88,7 @@ void Tdm::ConnToNetFireBird()
 void Tdm::ConnToYunFireBird()
 {
     const AppContext& app = appContext();
-    WaitWindow wait(QStringLiteral("正在连接服务器，请稍后......"));
+    step(QStringLiteral("正在连接服务器，请稍后......"));
     try {
         const auto target = decodeCloudKey(app.cloudKey);
         if (!target)
@@ -146,15 +144,17 @@ QString Tdm::GetBillCode(const QString& table, const QString& column, const QStr
     return stem + QLatin1Char('-') + nextSequence(table, column, stem, 12);
 }
 
-QString Tdm::GetAutoCode(const QString& table, const QString& column, const QString& prefix)
+const QString Tdm::kAutoCodeFailed =
+    QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。");
+
+std::optional<QString> Tdm::GetAutoCode(const QString& table, const QString& column, const QString& prefix)
 {
     if (anyBlank(table, column, prefix))
-        return {};
+        return QString();
     try {
         return prefix.trimmed() + nextSequence(table, column, prefix.trimmed(), 1);
     } catch (const fb::Error&) {
-        ShowInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -183,17 +183,12 @@ bool Tdm::HaveValue(const QString& table, const QString& column, const QString& 
 
 // ---------------------------------------------------------------- lists
 
-int Tdm::PageQuery(DataSet& query, int pageIndex)
+void Tdm::openPage(DataSet& query, int pageIndex, int pageSize)
 {
-    WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
-    try {
-        const int pageSize = appContext().settings.iPageSize > 0 ? appContext().settings.iPageSize : 50;
-        query.setWindow(static_cast<qint64>(pageIndex) * pageSize, pageSize);
-        query.open(db_);
-    } catch (const fb::Error& e) {
-        ShowError(e.message());
-    }
-    return pageIndex;
+    if (pageSize <= 0)
+        pageSize = appContext().settings.iPageSize > 0 ? appContext().settings.iPageSize : 50;
+    query.setWindow(static_cast<qint64>(pageIndex) * pageSize, pageSize);
+    query.open(db_);
 }
 
 void Tdm::CalcFields(DataSet& query)
@@ -289,7 +284,7 @@ QString Tdm::GetDepotName(int id)
 
 bool Tdm::IfShowStockWarning()
 {
-    stockWarning_.setSql(SqlBeforeWhere(kStockWarningSql)
+    stockWarning_.setSql(kStockWarningSql
                          + QStringLiteral(
                              " WHERE a.SpState=true and a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < "
                              "COALESCE(a.SpLow,0)) and (COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > "
@@ -304,11 +299,11 @@ bool Tdm::IfShowStockWarning()
 void Tdm::InitVar()
 {
     AppContext& app = appContext();
-    WaitWindow wait(QStringLiteral("正在载入软件环境信息..."));
+    step(QStringLiteral("正在载入软件环境信息..."));
     SysSettings::createIfMissing(app.programDir);
     app.settings = SysSettings::load(app.programDir);
 
-    wait.update(QStringLiteral("正在载入全局信息..."));
+    step(QStringLiteral("正在载入全局信息..."));
     {
         fb::Transaction tr(db_, readOnly());
         if (const auto row = fb::queryOne(tr, QStringLiteral("SELECT * FROM ZlCompany"))) {
@@ -328,7 +323,7 @@ void Tdm::InitVar()
                           {{QStringLiteral("sName"), app.settings.defaultEmp}}))
             app.settings.defaultEmp.clear();
 
-        wait.update(QStringLiteral("正在载入自定义字段信息..."));
+        step(QStringLiteral("正在载入自定义字段信息..."));
         std::vector<FieldCaption> captions;
         for (const auto& r : fb::query(tr, QStringLiteral("SELECT * FROM SYSFIELDINFO")))
             captions.push_back({r[u"FTABLENAME"].toString(), r[u"FFIELDNAME"].toString(), r[u"SHOWNAME"].toString(),

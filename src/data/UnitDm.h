@@ -8,15 +8,16 @@
 #include <QDate>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IdleDisconnect;
-class TDataGrid;
-class QAction;
-class QWidget;
 
-// The data module: owner of the account-set connection and home of the
+// The data module: owner of the account-set connection and home of the data
 // services every screen uses (numbering, stock test, existence test, paged
-// queries, the operation log, custom captions, the settings load).
+// queries, the operation log, custom captions, the settings load). It shows
+// nothing: what the user must be told comes back as a result or an fb::Error,
+// and the steps of a long load are named through `showStep` for the caller's
+// wait window. Its services on widgets live in the framework (DmScreens.h).
 class Tdm {
 public:
     Tdm();
@@ -46,8 +47,11 @@ public:
     // argument is blank. Database errors reach the caller.
     QString GetBillCode(const QString& table, const QString& column, const QString& prefix);
     // Next master-data code: one letter + five digits. Empty when an argument
-    // is blank; on failure tells the user and returns empty.
-    QString GetAutoCode(const QString& table, const QString& column, const QString& prefix);
+    // is blank; nothing when the stored codes leave no number to continue
+    // from (kAutoCodeFailed is what to tell the user then).
+    [[nodiscard]] std::optional<QString> GetAutoCode(const QString& table, const QString& column,
+                                                     const QString& prefix);
+    static const QString kAutoCodeFailed;
 
     // --- checks
     // True when `qty` is more than the stock of the goods in the warehouse.
@@ -55,24 +59,11 @@ public:
     bool HaveValue(const QString& table, const QString& column, const QString& value);
 
     // --- lists
-    // Re-opens `query` on page `pageIndex` (setting iPageSize rows) behind the
-    // wait window; errors are shown. Returns the page index unchanged.
-    int PageQuery(DataSet& query, int pageIndex);
+    // Re-opens `query` on page `pageIndex` of `pageSize` rows (iPageSize when
+    // 0 or less is given). Database errors reach the caller.
+    void openPage(DataSet& query, int pageIndex, int pageSize = 0);
     // NOGET = YSMONEY − GETEDMONEY on the trade-bill lists.
     void CalcFields(DataSet& query);
-
-    // --- grids (implemented with the grid, in src/framework/DmGridServices.cpp)
-    // Stores the grid's column layout (order, widths, visibility) as
-    // GridDB/<name>.db; only while its data is open. Errors are ignored.
-    void SaveDBGridCol(const QString& name, TDataGrid& grid);
-    // Restores it; without data or file every column is 100 wide, and no
-    // restored column is wider than 800.
-    void GetDBGridCol(const QString& name, TDataGrid& grid);
-    // Footer totals ("sum") under the columns whose titles are listed,
-    // comma-separated.
-    void DBGridEhSum(TDataGrid& grid, const QString& captions, const QString& kind = QStringLiteral("sum"));
-    // Applies the custom captions matching the filter to the grid's columns.
-    void GetFieldInfo(TDataGrid& grid, const QString& filter);
 
     // --- rights of the current operator
     struct RightRow {
@@ -89,13 +80,6 @@ public:
     // The administrator's code is "admin" in any letter case.
     static bool isAdminCode(const QString& code);
     const std::vector<RightRow>& rights() const { return rights_; }
-    // Disables the controls of `screen` (widgets and menu commands, by object
-    // name) that the operator may not use under the screen module. Errors
-    // leave the screen as designed (implemented in src/framework/DmRights.cpp).
-    void ModuleIfTrue(const QString& moduleName, QWidget* screen);
-    // Enables or disables the main-menu items (second level, by object name)
-    // by the operator's screen rights; items without a row keep their state.
-    void MenuPop(const QList<QAction*>& secondLevelItems);
 
     // --- log and captions
     void WriteLog(const QString& text);
@@ -115,6 +99,10 @@ public:
     // --- settings load
     void InitVar();
 
+    // Told the step a long load is at ("正在载入全局信息..."), so the caller
+    // can show it in its wait window.
+    std::function<void(const QString& step)> showStep;
+
     // The business date of "today"; tests move it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
@@ -125,6 +113,11 @@ private:
     QString maxCode(const QString& table, const QString& column, const QString& pattern);
     // The five digits at `digitsAt` of the highest code starting with `stem`,
     // plus one; "00001" when there is none. Throws when they are no number.
+    void step(const QString& text)
+    {
+        if (showStep)
+            showStep(text);
+    }
     QString nextSequence(const QString& table, const QString& column, const QString& stem, int digitsAt);
 
     fb::Database db_;

@@ -6,6 +6,7 @@ struct Registry {
     AddFunction goods;
     AddFunction custom;
     AddFunction employee;
+    AddFunction warehouse;
 };
 Registry& registry()
 {
@@ -17,10 +18,12 @@ Registry& registry()
 void setAddGoods(AddFunction add) { registry().goods = std::move(add); }
 void setAddCustom(AddFunction add) { registry().custom = std::move(add); }
 void setAddEmployee(AddFunction add) { registry().employee = std::move(add); }
+void setAddWarehouse(AddFunction add) { registry().warehouse = std::move(add); }
 
 const AddFunction& addGoods() { return registry().goods; }
 const AddFunction& addCustom() { return registry().custom; }
 const AddFunction& addEmployee() { return registry().employee; }
+const AddFunction& addWarehouse() { return registry().warehouse; }
 
 void clear() { registry() = Registry{}; }
 

@@ -4,6 +4,7 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/AppContext.h"
+#include "framework/DmScreens.h"
 #include "framework/FormRoutines.h"
 
 #include <QFormLayout>
@@ -108,7 +109,7 @@ void TfrmBaseBaseInfoInput::fillAutoCode()
     };
     for (const auto& r : rules) {
         if (objectName() == QLatin1String(r.dialog) && r.setting == 1)
-            edtCode->setText(dm_.GetAutoCode(QLatin1String(r.table), QLatin1String(r.column), QLatin1String(r.prefix)));
+            edtCode->setText(GetAutoCode(dm_, QLatin1String(r.table), QLatin1String(r.column), QLatin1String(r.prefix)));
     }
 }
 

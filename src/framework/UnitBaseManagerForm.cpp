@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 #include "framework/Unit_SetCol.h"
 
@@ -140,7 +141,7 @@ void TfrmBaseManager::loadPage()
 {
     if (!data_)
         return;
-    dm_.PageQuery(*data_, pager_.pageIndex());
+    PageQuery(dm_, *data_, pager_.pageIndex());
     grid->refresh();
     ShowRowCount();
 }
@@ -208,12 +209,12 @@ void TfrmBaseManager::restoreDefaultWidths()
     for (int i = 0; i < grid->columnCount(); ++i)
         if (grid->isColumnVisible(i))
             grid->setColumnWidth(i, 120);
-    dm_.SaveDBGridCol(objectName(), *grid);
+    SaveDBGridCol(dm_, objectName(), *grid);
 }
 
 void TfrmBaseManager::closeEvent(QCloseEvent* event)
 {
-    dm_.SaveDBGridCol(objectName(), *grid);
+    SaveDBGridCol(dm_, objectName(), *grid);
     TfrmBase::closeEvent(event);
     if (onClosed)
         onClosed();

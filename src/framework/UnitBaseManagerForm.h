@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ListPager.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <QString>
 #include <functional>

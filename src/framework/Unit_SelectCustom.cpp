@@ -6,6 +6,7 @@
 #include "data/fb/Error.h"
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/PickerRegistry.h"
 
 // ================================================================ one-row pickers
@@ -26,7 +27,7 @@ void TfrmSelectOneBase::start()
     loadClassTree();
     // Loading selects the root; that choice lists everything.
     classChosen(tvClass->rootItem());
-    dm_.GetDBGridCol(objectName(), *grid);
+    GetDBGridCol(dm_, objectName(), *grid);
 }
 
 QString TfrmSelectOneBase::listSql(const QString& sWhere) const

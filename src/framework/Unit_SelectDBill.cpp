@@ -1,5 +1,6 @@
 #include "framework/Unit_SelectDBill.h"
 
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
 #include "common/Common.h"
@@ -160,7 +161,7 @@ void TfrmSelectDBill::loadLines(int billRow)
     if (const int in = grdLine->columnIndex(u"SPINPRICE"); in >= 0)
         grdLine->setColumnVisible(in, false);
     grdLine->AutoFitColumns();
-    dm_.GetFieldInfo(*grdLine, QStringLiteral("FTABLENAME='ZLSPINFO'"));
+    GetFieldInfo(dm_, *grdLine, QStringLiteral("FTABLENAME='ZLSPINFO'"));
 }
 
 void TfrmSelectDBill::selectAll()

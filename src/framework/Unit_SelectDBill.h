@@ -2,7 +2,7 @@
 
 #include "data/DataSet.h"
 #include "data/Decimal.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <optional>
 #include <vector>

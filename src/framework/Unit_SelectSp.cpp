@@ -1,5 +1,6 @@
 #include "framework/Unit_SelectSp.h"
 
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
 #include "common/Common.h"
@@ -142,7 +143,7 @@ void TfrmSelectMasterBase::initPage()
 bool TfrmSelectMasterBase::openPage()
 {
     data_.setSql(listSql(where_));
-    dm_.PageQuery(data_, pager_.pageIndex());
+    PageQuery(dm_, data_, pager_.pageIndex());
     return data_.isOpen();
 }
 
@@ -294,7 +295,7 @@ void TfrmSelectMasterBase::done(int result)
     // The layout is only worth keeping while the list is loaded; the data
     // module ignores failures to write it.
     if (data_.isOpen())
-        dm_.SaveDBGridCol(objectName(), *grid);
+        SaveDBGridCol(dm_, objectName(), *grid);
     TfrmBase::done(result);
 }
 
@@ -369,8 +370,8 @@ void TfrmSelectSp::prepare(const QString& AstrBillType)
     } else {
         RefreshRecord(QString());
     }
-    dm_.GetDBGridCol(objectName(), *grid);
-    dm_.GetFieldInfo(*grid, QStringLiteral("FTABLENAME='ZLSPINFO'"));
+    GetDBGridCol(dm_, objectName(), *grid);
+    GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='ZLSPINFO'"));
 
     if (const int qty = grid->columnIndex(u"SPQTY"); qty >= 0) {
         grid->setColumnFormat(qty, GridFormat::Count);

@@ -3,7 +3,7 @@
 #include "data/DataSet.h"
 #include "data/Decimal.h"
 #include "framework/ListPager.h"
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "data/UnitDm.h"
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/Unit_ClassSelect.h"
 #include "masterdata/InactiveRowDelegate.h"
 
@@ -61,11 +62,11 @@ TfrmClassTreeList::~TfrmClassTreeList()
 void TfrmClassTreeList::showList()
 {
     loadClassTree();
-    dm_.GetDBGridCol(objectName(), *grid);
-    dm_.GetFieldInfo(*grid, QStringLiteral("FTABLENAME=") + QuotedStr(setup_.table));
+    GetDBGridCol(dm_, objectName(), *grid);
+    GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME=") + QuotedStr(setup_.table));
     // Until the import exists its button does not pretend to work.
     btnPrint->setEnabled(static_cast<bool>(importFunction()));
-    dm_.ModuleIfTrue(setup_.module, this);
+    ModuleIfTrue(dm_, setup_.module, this);
 }
 
 void TfrmClassTreeList::loadClassTree()

@@ -15,7 +15,7 @@ const QString kUsage = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM DBBILL_2 WHERE SPCODE=:code) OR EXISTS (SELECT 1 FROM STOCKINFO WHERE SPCODE=:code)");
 
 
-fb::Params recordParams(const GoodsRecord& g)
+fb::Params recordParams(const GoodsRecord& g, const QString& operMan)
 {
     return {{QStringLiteral("code"), g.code},       {QStringLiteral("sn"), g.sn},
             {QStringLiteral("name"), g.name},       {QStringLiteral("kg"), g.kg},
@@ -25,7 +25,7 @@ fb::Params recordParams(const GoodsRecord& g)
             {QStringLiteral("hi"), g.hi},           {QStringLiteral("low"), g.low},
             {QStringLiteral("note"), g.note},       {QStringLiteral("state"), g.inUse},
             {QStringLiteral("imcode"), g.imCode},   {QStringLiteral("now"), NowText()},
-            {QStringLiteral("operman"), appContext().op.name}};
+            {QStringLiteral("operman"), operMan}};
 }
 
 void setColumn(Tdm& dm, const QString& sql, const QStringList& codes, const fb::Value& value)
@@ -40,7 +40,7 @@ void setColumn(Tdm& dm, const QString& sql, const QStringList& codes, const fb::
 
 } // namespace
 
-void insert(Tdm& dm, const GoodsRecord& goods)
+void insert(Tdm& dm, const GoodsRecord& goods, const QString& operMan)
 {
     fb::Transaction tr(dm.db());
     fb::execute(tr,
@@ -48,11 +48,11 @@ void insert(Tdm& dm, const GoodsRecord& goods)
                                "SPOUTPRICE, SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) "
                                "VALUES (:code, :sn, :name, :kg, :pinpai, :color, :classid, :dw, :outprice, :inprice, :hi, "
                                ":low, :note, :state, :now, :now, :operman, :imcode)"),
-                recordParams(goods));
+                recordParams(goods, operMan));
     tr.commit();
 }
 
-void update(Tdm& dm, const GoodsRecord& goods)
+void update(Tdm& dm, const GoodsRecord& goods, const QString& operMan)
 {
     fb::Transaction tr(dm.db());
     MasterWrites::requireOneRow(fb::execute(
@@ -61,7 +61,7 @@ void update(Tdm& dm, const GoodsRecord& goods)
                        "CLASSID=:classid, SPDW=:dw, SPOUTPRICE=:outprice, SPINPRICE=:inprice, SPHI=:hi, SPLOW=:low, "
                        "SPNOTE=:note, SPSTATE=:state, LASTDATE=:now, OPERMAN=:operman, IMCODE=:imcode "
                        "WHERE SPCODE=:code"),
-        recordParams(goods)));
+        recordParams(goods, operMan)));
     // The stock rows carry their own copy of the descriptive columns.
     fb::execute(tr,
                 QStringLiteral("UPDATE STOCKINFO SET SPNAME=:SPNAME, SPKG=:SPKG, SPDW=:SPDW, SPSN=:SPSN, "

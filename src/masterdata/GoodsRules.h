@@ -35,14 +35,14 @@ struct GoodsRecord {
 // database error is thrown (fb::Error) after everything was rolled back.
 namespace GoodsRules {
 
-// Inserts the record with INPUTDATE = LASTDATE = now and OPERMAN = the
-// current operator.
-void insert(Tdm& dm, const GoodsRecord& goods);
+// Inserts the record with INPUTDATE = LASTDATE = now and OPERMAN =
+// `operMan`.
+void insert(Tdm& dm, const GoodsRecord& goods, const QString& operMan);
 
 // Updates the goods row (all but its code and INPUTDATE) and, in the same
 // transaction, the copies of its descriptive columns in STOCKINFO: either
 // both change or neither does.
-void update(Tdm& dm, const GoodsRecord& goods);
+void update(Tdm& dm, const GoodsRecord& goods, const QString& operMan);
 
 // Whether a bill line or a stock row (even of quantity 0) refers to any of
 // the codes.
@@ -50,12 +50,12 @@ bool inUse(Tdm& dm, const QStringList& codes);
 
 // Deletes the goods of `codes` together, or none of them when one is in use
 // (tested inside the same transaction).
-enum class DeleteResult { Deleted, InUse };
+enum class [[nodiscard]] DeleteResult { Deleted, InUse };
 DeleteResult remove(Tdm& dm, const QStringList& codes);
 
 // Moves every bill line, every stock row and the goods row from `oldCode` to
 // `newCode`, all in one transaction. CodeTaken when `newCode` already exists.
-enum class CodeChange { Changed, CodeTaken };
+enum class [[nodiscard]] CodeChange { Changed, CodeTaken };
 CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode);
 
 // Batch updates over a list of codes, one parameter set per code. Every code

@@ -1,6 +1,6 @@
 #include "masterdata/GoodsScreens.h"
 
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/PickerRegistry.h"
 #include "masterdata/Unit_EditCustom.h"
 #include "masterdata/Unit_EditSp.h"

@@ -1,9 +1,9 @@
 #include "masterdata/MasterDataScreens.h"
 
-#include "app/ScreenRegistry.h"
-#include "app/UnitMain.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/PickerRegistry.h"
 #include "masterdata/NamedListKinds.h"
+#include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/Unit_EditEmployee.h"
 #include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_Group.h"
@@ -30,12 +30,17 @@ void registerMasterDataScreens(Tdm& dm)
     Tdm* module = &dm;
     for (const auto& list : lists) {
         const int kind = list.kind;
-        ScreenRegistry::registerCommand(QLatin1String(list.menuItem), [module, kind](TfrmMain& main) {
-            TfrmGroup dialog(*module, &main);
+        ScreenRegistry::registerCommand(QLatin1String(list.menuItem), [kind](Tdm& dm, QWidget* mainWindow) {
+            TfrmGroup dialog(dm, mainWindow);
             dialog.ShowME(kind);
         });
     }
 
+    PickerRegistry::setAddWarehouse([module](QWidget* parent) {
+        TfrmEditCkInfo dialog(*module, parent);
+        dialog.AddRecord();
+        return dialog.savedCount() > 0;
+    });
     PickerRegistry::setAddEmployee([module](QWidget* parent) {
         TfrmEditEmployee dialog(*module, parent);
         dialog.AddRecord();

@@ -7,6 +7,7 @@
 #include "data/DataSet.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 #include "framework/UnitBaseManagerForm.h"
 #include "framework/Unit_ClassSelect.h"
@@ -138,7 +139,7 @@ void TfrmMasterInput::fillAutoCode()
         return;
     edtCode->setEnabled(false);
     edtName->setFocus();
-    const QString code = dm_.GetAutoCode(setup_.table, setup_.codeColumn, setup_.prefix);
+    const QString code = GetAutoCode(dm_, setup_.table, setup_.codeColumn, setup_.prefix);
     if (code.isEmpty()) {
         // The code service failed (and said so): the user types the code.
         edtCode->setEnabled(true);
@@ -158,7 +159,7 @@ void TfrmMasterInput::startEdit()
 QString TfrmMasterInput::codeForSave()
 {
     if (chkAuto->isChecked())
-        return dm_.GetAutoCode(setup_.table, setup_.codeColumn, setup_.prefix);
+        return GetAutoCode(dm_, setup_.table, setup_.codeColumn, setup_.prefix);
     return edtCode->text().trimmed();
 }
 
@@ -174,7 +175,7 @@ void TfrmMasterInput::autoCodeClicked(bool checked)
     }
     edtCode->setEnabled(!checked);
     if (checked)
-        edtCode->setText(dm_.GetAutoCode(setup_.table, setup_.codeColumn, setup_.prefix));
+        edtCode->setText(GetAutoCode(dm_, setup_.table, setup_.codeColumn, setup_.prefix));
     else
         edtCode->clear();
 }

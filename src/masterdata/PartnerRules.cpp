@@ -14,7 +14,7 @@ const QString kUsage = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM YSYFMONEY WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM SKFKBILL WHERE CUSCODE=:code)");
 
 
-fb::Params recordParams(const PartnerRecord& p)
+fb::Params recordParams(const PartnerRecord& p, const QString& operMan)
 {
     return {{QStringLiteral("code"), p.code},       {QStringLiteral("name"), p.name},
             {QStringLiteral("man"), p.man},         {QStringLiteral("phone"), p.phone},
@@ -23,13 +23,13 @@ fb::Params recordParams(const PartnerRecord& p)
             {QStringLiteral("url"), p.url},         {QStringLiteral("bank"), p.bank},
             {QStringLiteral("accno"), p.accNo},     {QStringLiteral("taxno"), p.taxNo},
             {QStringLiteral("note"), p.note},       {QStringLiteral("state"), p.inUse},
-            {QStringLiteral("now"), NowText()},     {QStringLiteral("operman"), appContext().op.name},
+            {QStringLiteral("now"), NowText()},     {QStringLiteral("operman"), operMan},
             {QStringLiteral("imcode"), p.imCode}};
 }
 
 } // namespace
 
-void insert(Tdm& dm, const PartnerRecord& partner)
+void insert(Tdm& dm, const PartnerRecord& partner, const QString& operMan)
 {
     fb::Transaction tr(dm.db());
     fb::execute(tr,
@@ -38,11 +38,11 @@ void insert(Tdm& dm, const PartnerRecord& partner)
                                "YSMONEY, YFMONEY, OPERMAN, IMCODE) VALUES (:code, :name, :man, :phone, :addr, :fax, "
                                ":email, :classid, :url, :bank, :accno, :taxno, :note, :state, :now, :now, 0, 0, "
                                ":operman, :imcode)"),
-                recordParams(partner));
+                recordParams(partner, operMan));
     tr.commit();
 }
 
-void update(Tdm& dm, const PartnerRecord& partner)
+void update(Tdm& dm, const PartnerRecord& partner, const QString& operMan)
 {
     fb::Transaction tr(dm.db());
     MasterWrites::requireOneRow(fb::execute(
@@ -51,7 +51,7 @@ void update(Tdm& dm, const PartnerRecord& partner)
                        "CUSEMAIL=:email, CLASSID=:classid, CUSURL=:url, CUSBANK=:bank, CUSACCNO=:accno, "
                        "CUSTAXNO=:taxno, CUSNOTE=:note, CUSSTATE=:state, LASTDATE=:now, OPERMAN=:operman, "
                        "IMCODE=:imcode WHERE CUSCODE=:code"),
-        recordParams(partner)));
+        recordParams(partner, operMan)));
     tr.commit();
 }
 

@@ -33,23 +33,23 @@ namespace PartnerRules {
 
 // Inserts the partner with both balances 0, INPUTDATE = LASTDATE = now and
 // OPERMAN = the current operator.
-void insert(Tdm& dm, const PartnerRecord& partner);
+void insert(Tdm& dm, const PartnerRecord& partner, const QString& operMan);
 
 // Updates everything but the code, INPUTDATE and the two balances.
-void update(Tdm& dm, const PartnerRecord& partner);
+void update(Tdm& dm, const PartnerRecord& partner, const QString& operMan);
 
 // Whether a trade or stock bill, an opening balance, an advance or a receipt
 // or payment refers to the partner.
 bool inUse(Tdm& dm, const QString& code);
 
 // Deletes the partner unless it is in use (tested in the same transaction).
-enum class DeleteResult { Deleted, InUse };
+enum class [[nodiscard]] DeleteResult { Deleted, InUse };
 DeleteResult remove(Tdm& dm, const QString& code);
 
 // Moves the bills, opening balances, advances, receipts and payments and the
 // partner row from `oldCode` to `newCode` in one transaction. CodeTaken when
 // `newCode` already exists.
-enum class CodeChange { Changed, CodeTaken };
+enum class [[nodiscard]] CodeChange { Changed, CodeTaken };
 CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode);
 
 // IMCODE := the pinyin short code of the name, for each (code, name).

@@ -4,23 +4,20 @@
 
 namespace RunningDefaults {
 
-void setDefaultEmployee(const QString& name)
+void setDefaultEmployee(AppContext& app, const QString& name)
 {
-    AppContext& app = appContext();
     SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::DefaultEmp, name);
     app.settings.defaultEmp = name;
 }
 
-void setDefaultWarehouse(const QString& name)
+void setDefaultWarehouse(AppContext& app, const QString& name)
 {
-    AppContext& app = appContext();
     SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::DefaultCK, name);
     app.settings.defaultCK = name;
 }
 
-void setAutoEmployeeCode(bool on)
+void setAutoEmployeeCode(AppContext& app, bool on)
 {
-    AppContext& app = appContext();
     SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::AutoEmpCode, on ? QStringLiteral("1")
                                                                                            : QStringLiteral("0"));
     app.settings.autoEmpCode = on ? 1 : 0;

@@ -152,7 +152,7 @@ void TfrmEditCkInfo::applyDefaultWarehouse(const QString& name)
     if (!chkDefault->isChecked())
         return;
     try {
-        RunningDefaults::setDefaultWarehouse(name);
+        RunningDefaults::setDefaultWarehouse(appContext(), name);
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
     }
@@ -215,7 +215,7 @@ void TfrmEditCkInfo::renameClicked()
     edtCode->setText(newName);
     if (chkDefault->isChecked()) {
         try {
-            RunningDefaults::setDefaultWarehouse(newName);
+            RunningDefaults::setDefaultWarehouse(appContext(), newName);
         } catch (const std::exception& e) {
             ShowWarning(QStringLiteral("提示：") + errorText(e));
         }

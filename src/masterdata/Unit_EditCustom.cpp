@@ -177,7 +177,7 @@ bool TfrmEditCustom::SaveNew()
         const QString code = codeForSave();
         if (code.isEmpty())
             return false; // the code service has told the user already
-        PartnerRules::insert(dm_, record(code));
+        PartnerRules::insert(dm_, record(code), appContext().op.name);
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
         return false;
@@ -189,7 +189,7 @@ bool TfrmEditCustom::SaveNew()
 bool TfrmEditCustom::SaveEdit()
 {
     try {
-        PartnerRules::update(dm_, record(edtCode->text()));
+        PartnerRules::update(dm_, record(edtCode->text()), appContext().op.name);
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
         return false;

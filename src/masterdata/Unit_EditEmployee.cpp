@@ -6,6 +6,7 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
+#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 #include "framework/Unit_ClassSelect.h"
 #include "masterdata/DialogRows.h"
@@ -110,7 +111,7 @@ void TfrmEditEmployee::fillAutoCode()
     edtCode->setEnabled(!autoCode);
     if (!autoCode)
         return;
-    edtCode->setText(dm_.GetAutoCode(QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E")));
+    edtCode->setText(GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E")));
     if (edtCode->text().isEmpty()) {
         // the code service failed (and said so): the code is typed by hand
         edtCode->setEnabled(true);
@@ -164,13 +165,13 @@ void TfrmEditEmployee::EditRecord(const QString& code)
 void TfrmEditEmployee::autoCodeClicked(bool checked)
 {
     try {
-        RunningDefaults::setAutoEmployeeCode(checked);
+        RunningDefaults::setAutoEmployeeCode(appContext(), checked);
     } catch (const std::exception& e) {
         ShowError(errorText(e));
     }
     edtCode->setEnabled(!checked);
     if (checked)
-        edtCode->setText(dm_.GetAutoCode(QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E")));
+        edtCode->setText(GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E")));
     else
         edtCode->clear();
 }
@@ -232,7 +233,7 @@ void TfrmEditEmployee::applyDefaultHandler(const QString& name)
     if (!chkDefault->isChecked())
         return;
     try {
-        RunningDefaults::setDefaultEmployee(name);
+        RunningDefaults::setDefaultEmployee(appContext(), name);
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
     }
@@ -245,7 +246,7 @@ bool TfrmEditEmployee::SaveNew()
     try {
         if (chkAutoCode->isChecked()) {
             // the next free code now, which may differ from the one shown
-            r.code = dm_.GetAutoCode(QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
+            r.code = GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
             if (r.code.isEmpty())
                 return false;
         }

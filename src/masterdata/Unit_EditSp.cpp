@@ -275,7 +275,7 @@ bool TfrmEditSp::SaveNew()
         const QString code = codeForSave();
         if (code.isEmpty())
             return false; // the code service has told the user already
-        GoodsRules::insert(dm_, record(code));
+        GoodsRules::insert(dm_, record(code), appContext().op.name);
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
         return false;
@@ -287,7 +287,7 @@ bool TfrmEditSp::SaveNew()
 bool TfrmEditSp::SaveEdit()
 {
     try {
-        GoodsRules::update(dm_, record(edtCode->text()));
+        GoodsRules::update(dm_, record(edtCode->text()), appContext().op.name);
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
         return false;

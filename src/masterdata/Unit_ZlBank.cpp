@@ -5,6 +5,7 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "masterdata/BankStore.h"
 #include "masterdata/Unit_EditBank.h"
 
@@ -47,12 +48,12 @@ TfrmZlBank::TfrmZlBank(Tdm& dm, QWidget* parent) : TfrmBaseBaseInfoNotLeftManage
                       {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间")},
                       {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间")}});
     setDataSet(&data);
-    dm_.DBGridEhSum(*grid, QStringLiteral("当前余额,期初金额"));
+    DBGridEhSum(dm_, *grid, QStringLiteral("当前余额,期初金额"));
 
     RefreshRecord(QString());
-    dm_.GetDBGridCol(objectName(), *grid);
-    dm_.GetFieldInfo(*grid, QStringLiteral("FTABLENAME=") + QuotedStr(QStringLiteral("ZLBANK")));
-    dm_.ModuleIfTrue(QStringLiteral("mmZlBank"), this);
+    GetDBGridCol(dm_, objectName(), *grid);
+    GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME=") + QuotedStr(QStringLiteral("ZLBANK")));
+    ModuleIfTrue(dm_, QStringLiteral("mmZlBank"), this);
 }
 
 TfrmZlBank::~TfrmZlBank()

@@ -5,6 +5,7 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/WarehouseStore.h"
 
@@ -46,9 +47,9 @@ TfrmZlCkInfo::TfrmZlCkInfo(Tdm& dm, QWidget* parent)
     setDataSet(&data);
 
     RefreshRecord(QString());
-    dm_.GetDBGridCol(objectName(), *grid);
-    dm_.GetFieldInfo(*grid, QStringLiteral("FTABLENAME=") + QuotedStr(QStringLiteral("ZLCKINFO")));
-    dm_.ModuleIfTrue(QStringLiteral("mmCkInfo"), this);
+    GetDBGridCol(dm_, objectName(), *grid);
+    GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME=") + QuotedStr(QStringLiteral("ZLCKINFO")));
+    ModuleIfTrue(dm_, QStringLiteral("mmCkInfo"), this);
 }
 
 TfrmZlCkInfo::~TfrmZlCkInfo()

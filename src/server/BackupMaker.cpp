@@ -1,6 +1,6 @@
 #include "server/BackupMaker.h"
 
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "data/fb/Services.h"
 #include "server/ServiceSettings.h"
 

@@ -1,6 +1,6 @@
 // What every window shares: Enter walks through the fields.
 
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <QApplication>
 #include <QKeyEvent>

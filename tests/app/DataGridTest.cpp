@@ -6,6 +6,7 @@
 #include "data/DataSet.h"
 #include "data/IniFile.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/GridLayout.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
@@ -571,7 +572,7 @@ protected:
         TDataGrid grid;
         grid.setDataSet(&data);
         arrange(grid);
-        t.dm.SaveDBGridCol(name, grid);
+        SaveDBGridCol(t.dm, name, grid);
     }
 
     std::vector<int> widths(const TDataGrid& grid) const
@@ -599,7 +600,7 @@ TEST_F(GridLayoutFiles, OrderWidthsAndVisibilityComeBackOnANewGrid)
 
     TDataGrid grid;
     grid.setDataSet(&data);
-    t.dm.GetDBGridCol("frmZlSp", grid);
+    GetDBGridCol(t.dm, "frmZlSp", grid);
     EXPECT_EQ(titlesInVisualOrder(grid), (QStringList{"SPNOTE", "SPCODE", "SPNAME", "SPINPRICE"}));
     EXPECT_EQ(widths(grid), (std::vector<int>{100, 240, 130, 100}));
     EXPECT_TRUE(grid.isColumnVisible(grid.columnIndex(u"SPNAME")));
@@ -620,7 +621,7 @@ TEST_F(GridLayoutFiles, ColumnsStoredWiderThan800ComeBack100Wide)
         store("frmWide", [&](TDataGrid& g) { g.setColumnWidth(1, c.stored); });
         TDataGrid grid;
         grid.setDataSet(&data);
-        t.dm.GetDBGridCol("frmWide", grid);
+        GetDBGridCol(t.dm, "frmWide", grid);
         EXPECT_EQ(grid.columnWidth(1), c.restored);
     }
 }
@@ -646,7 +647,7 @@ TEST_F(GridLayoutFiles, WithoutFileOrDataEveryColumnIs100Wide)
         grid.setDataSet(&data);
         for (int i = 0; i < grid.columnCount(); ++i)
             grid.setColumnWidth(i, 150 + i);
-        t.dm.GetDBGridCol(QString::fromLatin1(c.name), grid);
+        GetDBGridCol(t.dm, QString::fromLatin1(c.name), grid);
         EXPECT_EQ(widths(grid), (std::vector<int>{100, 100, 100, 100}));
         EXPECT_EQ(titlesInVisualOrder(grid), (QStringList{"SPCODE", "SPNAME", "SPINPRICE", "SPNOTE"}));
     }
@@ -665,8 +666,8 @@ TEST_F(GridLayoutFiles, NothingIsSavedWhileTheDataIsClosed)
     grid.setColumnWidth(0, 333);
     data.close();
     grid.refresh();
-    t.dm.SaveDBGridCol("frmOld", grid);
-    t.dm.SaveDBGridCol("frmNew", grid);
+    SaveDBGridCol(t.dm, "frmOld", grid);
+    SaveDBGridCol(t.dm, "frmNew", grid);
     EXPECT_FALSE(QFile::exists(file("frmNew")));
     QFile after(file("frmOld"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -679,7 +680,7 @@ TEST_F(GridLayoutFiles, ColumnsTheFileDoesNotKnowKeepTheirPlace)
     GridLayout::write(file("frmOlder"), {{"SPNOTE", 0, 90, true}, {"SPCODE", 1, 110, true}, {"SPINPRICE", 2, 120, false}});
     TDataGrid grid;
     grid.setDataSet(&data);
-    t.dm.GetDBGridCol("frmOlder", grid);
+    GetDBGridCol(t.dm, "frmOlder", grid);
     EXPECT_EQ(titlesInVisualOrder(grid), (QStringList{"SPNOTE", "SPNAME", "SPCODE", "SPINPRICE"}));
     EXPECT_EQ(widths(grid), (std::vector<int>{110, 100, 120, 90}));
     EXPECT_FALSE(grid.isColumnVisible(grid.columnIndex(u"SPINPRICE")));
@@ -713,7 +714,7 @@ TEST_F(GridServices, CustomCaptionsApplyByFieldNameWithoutRegardToCase)
         SCOPED_TRACE(c.filter);
         TDataGrid grid;
         grid.setDataSet(&data);
-        t.dm.GetFieldInfo(grid, QString::fromUtf8(c.filter));
+        GetFieldInfo(t.dm, grid, QString::fromUtf8(c.filter));
         EXPECT_EQ(titlesInVisualOrder(grid), c.titles);
     }
 }
@@ -745,7 +746,7 @@ TEST_F(GridServices, FooterSumsSwitchOnUnderExactlyTheListedTitles)
                          {"YSMONEY", "Money"},
                          {"GETEDMONEY", "采购收货金额 合计"}});
         grid.setDataSet(&data);
-        t.dm.DBGridEhSum(grid, QString::fromUtf8(c.captions), QString::fromLatin1(c.kind));
+        DBGridEhSum(t.dm, grid, QString::fromUtf8(c.captions), QString::fromLatin1(c.kind));
         std::vector<bool> sums;
         for (int i = 0; i < grid.columnCount(); ++i)
             sums.push_back(grid.columnFooterSum(i));
@@ -755,7 +756,7 @@ TEST_F(GridServices, FooterSumsSwitchOnUnderExactlyTheListedTitles)
     grid.setFooterVisible(false);
     grid.setColumns({{"BILLCODE", "单据编号"}, {"BILLMONEY", "采购收货金额"}});
     grid.setDataSet(&data);
-    t.dm.DBGridEhSum(grid, "采购收货金额");
+    DBGridEhSum(t.dm, grid, "采购收货金额");
     EXPECT_TRUE(grid.isFooterVisible());
     EXPECT_EQ(grid.footerTexts(), (QStringList{"", "0.30"}));
 }

@@ -2,7 +2,7 @@
 
 #include "app/UnitMain.h"
 #include "app/Unit_Close.h"
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "data/fb/Statement.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"

@@ -2,7 +2,7 @@
 // message; the first paint's start tip and stock warning.
 
 #include "app/HomePageLayout.h"
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "app/Unit_StartTip.h"
 #include "app/Unit_UI.h"

@@ -1,6 +1,6 @@
 // The main window's menu, rights and tab pages.
 
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "data/ModuleCatalogue.h"
 #include "support/ScriptedHost.h"

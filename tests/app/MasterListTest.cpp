@@ -6,6 +6,7 @@
 #include "common/WorkbookReader.h"
 #include "data/ModuleCatalogue.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/UnitBaseBaseInfoManager.h"
 #include "framework/Unit_SetCol.h"
 #include "support/ScriptedHost.h"
@@ -136,7 +137,7 @@ TEST_F(MasterList, ADisabledOrHiddenButtonBlocksItsMenuItemAndTheDoubleClick)
                 {"p", m.enName == QLatin1String("btnEdit") ? 0 : 1}});
     appContext().op = {QStringLiteral("张三"), QStringLiteral("E1"), QString()};
     t.dm.loadRights();
-    t.dm.ModuleIfTrue(QStringLiteral("mmCkInfo"), &w);
+    ModuleIfTrue(t.dm, QStringLiteral("mmCkInfo"), &w);
     EXPECT_FALSE(w.btnEdit->isEnabled());
     emit w.grid->rowDoubleClicked(0);
     for (QAction* a : w.popup->actions())
@@ -207,8 +208,8 @@ TEST_F(MasterList, ColumnSettingsHideAtOnceAndStoreCaptionsForTheNextOpening)
     // again; the new caption shows then
     w.close();
     Warehouses reopened(t.dm);
-    t.dm.GetDBGridCol(reopened.objectName(), *reopened.grid);
-    t.dm.GetFieldInfo(*reopened.grid, QStringLiteral("FTABLENAME='ZLCKINFO'"));
+    GetDBGridCol(t.dm, reopened.objectName(), *reopened.grid);
+    GetFieldInfo(t.dm, *reopened.grid, QStringLiteral("FTABLENAME='ZLCKINFO'"));
     EXPECT_FALSE(reopened.grid->isColumnVisible(reopened.grid->columnIndex(u"CKMAN")));
     EXPECT_EQ(reopened.grid->columnTitle(reopened.grid->columnIndex(u"CKMAN")), QStringLiteral("库管员"));
 

@@ -1,7 +1,7 @@
 // "备份当前账套" and "恢复旧的账套" from the system menu.
 
 #include "app/MenuBackup.h"
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "data/AppContext.h"
 #include "data/fb/Transaction.h"
 #include "support/ScriptedHost.h"

@@ -1,6 +1,6 @@
 // The message window and the wait window.
 
-#include "app/Unit_Process.h"
+#include "common/Unit_Process.h"
 #include "common/Unit_MsgDialog.h"
 #include "support/QtPrinters.h"
 

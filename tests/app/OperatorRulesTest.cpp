@@ -5,6 +5,7 @@
 #include "app/Operators.h"
 #include "data/PasswordHash.h"
 #include "data/fb/Error.h"
+#include "framework/DmScreens.h"
 
 #include <QAction>
 #include <memory>
@@ -57,7 +58,7 @@ TEST_F(OperatorRules, NewOperatorGetsTheWholeCatalogueDeniedSoEveryCataloguedMen
             menu << items.back().get();
         }
     ASSERT_FALSE(menu.isEmpty());
-    t.dm.MenuPop(menu);
+    MenuPop(t.dm, menu);
     for (QAction* item : menu)
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 

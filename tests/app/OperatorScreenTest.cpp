@@ -5,7 +5,8 @@
 #include "app/AdminScreens.h"
 #include "app/Unit_EditUser.h"
 #include "app/Unit_UserManager.h"
-#include "app/ScreenRegistry.h"
+#include "framework/DmScreens.h"
+#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "framework/DataGrid.h"
 #include "framework/Unit_SelectEmp.h"
@@ -241,7 +242,7 @@ TEST_F(OperatorScreen, SaveRightsStoresExactlyTheTicksOfTheTree)
     QAction sales, purchase;
     sales.setObjectName("mmSXCH");
     purchase.setObjectName("mmCKJH");
-    t.dm.MenuPop({&sales, &purchase});
+    MenuPop(t.dm, {&sales, &purchase});
     EXPECT_TRUE(sales.isEnabled());
     EXPECT_FALSE(purchase.isEnabled());
     login("admin");

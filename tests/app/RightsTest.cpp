@@ -1,6 +1,7 @@
 // Rights of an operator applied to a screen and to the main menu.
 
 #include "data/ModuleCatalogue.h"
+#include "framework/DmScreens.h"
 #include "support/TestDataModule.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ TEST(Rights, DeniedControlsOfTheScreensModuleAreDisabled)
     appContext().op = {QStringLiteral("张三"), QStringLiteral("E001"), QString()};
     t.dm.loadRights();
     Screen sales;
-    t.dm.ModuleIfTrue(QStringLiteral("MMSXCH"), &sales.widget); // module names match in any letter case
+    ModuleIfTrue(t.dm, QStringLiteral("MMSXCH"), &sales.widget); // module names match in any letter case
     EXPECT_TRUE(sales.add->isEnabled());
     EXPECT_FALSE(sales.confirm->isEnabled());
 }
@@ -55,10 +56,10 @@ TEST(Rights, OnlyTheScreensOwnControlRowsCount)
     appContext().op = {QStringLiteral("张三"), QStringLiteral("E001"), QString()};
     t.dm.loadRights();
     Screen sales;
-    t.dm.ModuleIfTrue(QStringLiteral("mmSXCH"), &sales.widget);
+    ModuleIfTrue(t.dm, QStringLiteral("mmSXCH"), &sales.widget);
     EXPECT_TRUE(sales.recount->isEnabled());
     Screen stock;
-    t.dm.ModuleIfTrue(QStringLiteral("mmViewStock"), &stock.widget);
+    ModuleIfTrue(t.dm, QStringLiteral("mmViewStock"), &stock.widget);
     EXPECT_FALSE(stock.recount->isEnabled());
 }
 
@@ -69,11 +70,11 @@ TEST(Rights, AdministratorInAnyLetterCaseIsNeverRestricted)
     appContext().op = {QStringLiteral("管理员"), QStringLiteral("ADMIN"), QString()};
     t.dm.loadRights();
     Screen sales;
-    t.dm.ModuleIfTrue(QStringLiteral("mmSXCH"), &sales.widget);
+    ModuleIfTrue(t.dm, QStringLiteral("mmSXCH"), &sales.widget);
     EXPECT_TRUE(sales.add->isEnabled());
     QAction item;
     item.setObjectName(QStringLiteral("mmSXCH"));
-    t.dm.MenuPop({&item});
+    MenuPop(t.dm, {&item});
     EXPECT_TRUE(item.isEnabled());
 }
 
@@ -87,7 +88,7 @@ TEST(Rights, MenuItemsFollowTheScreenRightsAndUnknownItemsStay)
     sales.setObjectName(QStringLiteral("mmSXCH"));
     purchase.setObjectName(QStringLiteral("mmCKJH"));
     other.setObjectName(QStringLiteral("mmNotInCatalogue"));
-    t.dm.MenuPop({&sales, &purchase, &other});
+    MenuPop(t.dm, {&sales, &purchase, &other});
     EXPECT_FALSE(sales.isEnabled());
     EXPECT_TRUE(purchase.isEnabled());
     EXPECT_TRUE(other.isEnabled());
@@ -95,7 +96,7 @@ TEST(Rights, MenuItemsFollowTheScreenRightsAndUnknownItemsStay)
     // a new operator without saved rights: every catalogued item is denied
     t.exec(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP=0"));
     t.dm.loadRights();
-    t.dm.MenuPop({&sales, &purchase, &other});
+    MenuPop(t.dm, {&sales, &purchase, &other});
     EXPECT_FALSE(purchase.isEnabled());
     EXPECT_TRUE(other.isEnabled());
 }

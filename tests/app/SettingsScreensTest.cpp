@@ -1,6 +1,6 @@
 // The menu items of the settings dialog and the maintenance tools.
 
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "app/SettingsScreens.h"
 #include "support/ScriptedHost.h"

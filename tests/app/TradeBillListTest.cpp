@@ -3,6 +3,7 @@
 
 #include "bills/BillScreens.h"
 #include "bills/Unit_TradeBillList.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/DataGrid.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
@@ -20,10 +21,15 @@ protected:
     TradeBillList()
     {
         BillScreens::clear();
+        ScreenRegistry::setPrintBill(nullptr);
         t.dm.today = [] { return QDate(2024, 3, 15); };
         appContext().op.name = QStringLiteral("张三");
     }
-    ~TradeBillList() override { BillScreens::clear(); }
+    ~TradeBillList() override
+    {
+        BillScreens::clear();
+        ScreenRegistry::setPrintBill(nullptr);
+    }
 
     void bill(const char* code, const char* type, bool confirmed, const char* ys, const char* geted, int lines)
     {
@@ -138,7 +144,7 @@ TEST_F(TradeBillList, CommandsWaitForTheirScreensAndOpenThemWithTheBill)
                                 [&](Tdm&, QWidget*, const QString& c) { calls << QStringLiteral("edit ") + c; },
                                 [&](Tdm&, QWidget*, const QString& c) { calls << QStringLiteral("view ") + c; },
                                 {}});
-    BillScreens::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& c) {
+    ScreenRegistry::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& c) {
         calls << QStringLiteral("print ") + kind + QLatin1Char(' ') + c;
     });
     TfrmSXTH list(t.dm);

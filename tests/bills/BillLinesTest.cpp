@@ -224,7 +224,7 @@ TEST(BillLines, ScanningTheSameGoodsAgainAddsOne)
     EXPECT_EQ(addScanned(cells, pen(), "XS", kFormats, {}, &row), ScanResult::Increased);
     EXPECT_EQ(cells.text(0, ColQty), "2");
     cells.setText(0, ColQty, "2.5");
-    addScanned(cells, pen(), "XS", kFormats, {});
+    EXPECT_EQ(addScanned(cells, pen(), "XS", kFormats, {}), ScanResult::Increased);
     EXPECT_EQ(cells.text(0, ColQty), "3.5"); // the quantity format "0." would have said 4
     Goods other = pen();
     other.code = "G2";

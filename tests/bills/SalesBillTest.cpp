@@ -11,6 +11,7 @@
 #include "bills/Unit_TradeBillList.h"
 #include "data/ModuleCatalogue.h"
 #include "data/fb/Statement.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/PickerRegistry.h"
 #include "framework/Unit_QueryPrice.h"
@@ -19,6 +20,7 @@
 #include "framework/Unit_SelectDBill.h"
 #include "framework/Unit_SelectSp.h"
 #include "framework/Unit_strGridColSet.h"
+#include "masterdata/MasterDataScreens.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
@@ -51,6 +53,7 @@ protected:
     SalesBill()
     {
         BillScreens::clear();
+        ScreenRegistry::setPrintBill(nullptr);
         PickerRegistry::clear();
         t.dm.today = [] { return QDate(2024, 3, 15); };
         appContext().op.name = QStringLiteral("张三");
@@ -85,6 +88,7 @@ protected:
     ~SalesBill() override
     {
         BillScreens::clear();
+        ScreenRegistry::setPrintBill(nullptr);
         PickerRegistry::clear();
     }
 
@@ -332,7 +336,7 @@ TEST_F(SalesBill, SaveSequenceFollowsTheSettingsAndTheRightToConfirm)
         {1, 0, false, false, {info("单据保存成功。")}, false},
     };
     QStringList printed;
-    BillScreens::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& code) {
+    ScreenRegistry::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& code) {
         printed << kind + QLatin1Char(' ') + code;
     });
     int n = 0;
@@ -896,6 +900,7 @@ TEST_F(SalesBill, GridMenuDeletesAddsClearsAndCopies)
 
 TEST_F(SalesBill, WarehouseListOffersTheWarehousesInUseAndANewOne)
 {
+    registerMasterDataScreens(t.dm); // "==新增仓库==" opens the warehouse dialog through the registry
     TfrmSXCHBill f(t.dm);
     inScreen([&] {
         f.FillCkInfo(f.cbbCK);
@@ -988,7 +993,7 @@ TEST_F(SalesBill, PrintingWaitsForThePrintScreenAndNeedsASavedBill)
         f.AddRecord();
     }
     QStringList printed;
-    BillScreens::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& code) {
+    ScreenRegistry::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& code) {
         printed << kind + QLatin1Char(' ') + code;
     });
     TfrmSXCHBill f(t.dm);

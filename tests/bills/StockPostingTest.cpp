@@ -200,7 +200,7 @@ TEST_F(Posting, RefusalsAndFailuresChangeNothing)
     Line longName = line("P9", "1");
     longName.name = QString(600, QChar(u'长'));
     bill("JH2", "JH", {line("P8", "1"), longName});
-    EXPECT_ANY_THROW(TradeBillPosting::confirm(db, "JH2", "张三", Source::List));
+    EXPECT_ANY_THROW((void)TradeBillPosting::confirm(db, "JH2", "张三", Source::List));
     EXPECT_FALSE(row("P8").has_value());
     EXPECT_EQ(row("P9")->first, d("1"));
     EXPECT_FALSE(header("JH2", "ISSH").toBool());

@@ -1,5 +1,5 @@
 #include "common/Common.h"
-#include "common/Compression.h"
+#include "data/Compression.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

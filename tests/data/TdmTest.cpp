@@ -1,6 +1,7 @@
 // The data module's services against a real account set.
 
 #include "data/fb/Error.h"
+#include "framework/DmScreens.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -53,17 +54,17 @@ TEST_F(TdmServices, BillNumbersCountPerPrefixAndRestartEachDay)
 
 TEST_F(TdmServices, AutoCodesFollowTheHighestCodeOfTheirLetter)
 {
-    EXPECT_EQ(dm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QStringLiteral("S00001"));
+    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QStringLiteral("S00001"));
     t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE) VALUES ('S00007')"));
     t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE) VALUES ('K00100')"));
-    EXPECT_EQ(dm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QStringLiteral("S00008"));
+    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QStringLiteral("S00008"));
     ui.expectNothingMore();
 
     // a hand-made code with letters where the digits go
     t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE) VALUES ('SABC12')"));
-    EXPECT_EQ(dm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QString());
+    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QString());
     ui.expectInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
-    EXPECT_EQ(dm.GetAutoCode(QStringLiteral(""), QStringLiteral("SpCode"), QStringLiteral("S")), QString());
+    EXPECT_EQ(GetAutoCode(dm, QStringLiteral(""), QStringLiteral("SpCode"), QStringLiteral("S")), QString());
     ui.expectNothingMore();
 }
 
@@ -112,7 +113,7 @@ TEST_F(TdmServices, PagesOfAListComeFromTheDatabase)
         {3, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dm.PageQuery(list, c.page), c.page);
+        EXPECT_EQ(PageQuery(dm, list, c.page), c.page);
         QStringList got;
         for (const auto& r : list.rows())
             got << r[0].toString();
@@ -123,7 +124,7 @@ TEST_F(TdmServices, PagesOfAListComeFromTheDatabase)
     EXPECT_FALSE(ui.waitTexts().empty());
 
     DataSet broken(QStringLiteral("SELECT NOPE FROM BUSBILL"));
-    EXPECT_EQ(dm.PageQuery(broken, 4), 4);
+    EXPECT_EQ(PageQuery(dm, broken, 4), 4);
     ui.expectErrorStartingWith(QString());
     EXPECT_TRUE(ui.allMessages().back().text.contains(QStringLiteral("NOPE")));
     EXPECT_FALSE(broken.isOpen());
@@ -236,7 +237,10 @@ TEST(TdmSettingsLoad, CreatesSettingsLoadsCompanyAndForgetsVanishedDefaults)
     t.exec(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME=' 禾岚商行 ', COMPANYPHONE='0571-1234'"));
     t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓库')"));
     t.exec(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPCODE', '货号')"));
-    t.dm.InitVar();
+    {
+        DataModuleWait wait(t.dm);
+        t.dm.InitVar();
+    }
     EXPECT_TRUE(QFile::exists(SysSettings::filePath(t.folder.path())));
     EXPECT_EQ(appContext().settings.countSet, QStringLiteral("0."));
     EXPECT_EQ(appContext().company.name, QStringLiteral("禾岚商行"));
@@ -246,7 +250,10 @@ TEST(TdmSettingsLoad, CreatesSettingsLoadsCompanyAndForgetsVanishedDefaults)
 
     SysSettings::writeKey(t.folder.path(), SettingKeys::SysSet, SettingKeys::DefaultCK, QStringLiteral("主仓库"));
     SysSettings::writeKey(t.folder.path(), SettingKeys::SysSet, SettingKeys::DefaultEmp, QStringLiteral("离职员工"));
-    t.dm.InitVar();
+    {
+        DataModuleWait wait(t.dm);
+        t.dm.InitVar();
+    }
     EXPECT_EQ(appContext().settings.defaultCK, QStringLiteral("主仓库"));
     EXPECT_EQ(appContext().settings.defaultEmp, QString());
     EXPECT_EQ(SysSettings::load(t.folder.path()).defaultEmp, QStringLiteral("离职员工")); // the file keeps it

@@ -49,7 +49,7 @@ TEST_F(CustomRules, ABillBalanceAdvanceOrReceiptKeepsAPartnerFromBeingDeleted)
     EXPECT_FALSE(PartnerRules::inUse(t.dm, "K1"));
     EXPECT_EQ(PartnerRules::remove(t.dm, "K1"), PartnerRules::DeleteResult::Deleted);
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLCUSTOM WHERE CUSCODE='K1'"), 0);
-    EXPECT_THROW(PartnerRules::remove(t.dm, "K1"), fb::Error); // gone meanwhile
+    EXPECT_THROW((void)PartnerRules::remove(t.dm, "K1"), fb::Error); // gone meanwhile
 }
 
 TEST_F(CustomRules, ANewCodeKeepsBillsBalancesAdvancesAndReceiptsAttached)
@@ -73,7 +73,7 @@ TEST_F(CustomRules, ANewCodeKeepsBillsBalancesAdvancesAndReceiptsAttached)
 
     // RKBILL keeps codes of 200 characters only: the failure undoes the
     // trade bills already moved.
-    EXPECT_THROW(PartnerRules::changeCode(t.dm, "K9", QString(700, QLatin1Char('Y'))), fb::Error);
+    EXPECT_THROW((void)PartnerRules::changeCode(t.dm, "K9", QString(700, QLatin1Char('Y'))), fb::Error);
     for (const Reference& r : kReferences)
         EXPECT_EQ(count(t, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CUSCODE='K9'").arg(r.table)), 1) << r.table;
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLCUSTOM WHERE CUSCODE='K9'"), 1);
@@ -88,13 +88,13 @@ TEST_F(CustomRules, SavingAPartnerKeepsItsBalancesAndCreationTime)
     p.phone = "123";
     p.classId = 2;
     p.inUse = false;
-    PartnerRules::update(t.dm, p);
+    PartnerRules::update(t.dm, p, appContext().op.name);
     EXPECT_EQ(t.scalar("SELECT CUSNAME FROM ZLCUSTOM WHERE CUSCODE='K1'").toString(), "甲有限公司");
     EXPECT_EQ(t.scalar("SELECT YSMONEY FROM ZLCUSTOM WHERE CUSCODE='K1'").toDecimal(), Decimal::parse(u"12.5"));
     EXPECT_EQ(t.scalar("SELECT INPUTDATE FROM ZLCUSTOM WHERE CUSCODE='K1'").toString(), "2024-01-02 08:00:00");
     EXPECT_FALSE(t.scalar("SELECT CUSSTATE FROM ZLCUSTOM WHERE CUSCODE='K1'").toBool());
     p.code = "K404";
-    EXPECT_THROW(PartnerRules::update(t.dm, p), fb::Error);
+    EXPECT_THROW(PartnerRules::update(t.dm, p, appContext().op.name), fb::Error);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // filter of disabled goods, search, deletion and the batch operations.
 
 #include "GoodsTestData.h"
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "data/SysSettings.h"
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"

@@ -61,7 +61,7 @@ TEST_F(GoodsRulesTest, DeletingSeveralGoodsOfWhichOneIsUsedDeletesNone)
     EXPECT_EQ(GoodsRules::remove(t.dm, {"G2", "G1", "G3"}), GoodsRules::DeleteResult::InUse);
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO"), 3);
     // goods deleted meanwhile by another workstation: the batch is refused whole
-    EXPECT_THROW(GoodsRules::remove(t.dm, {"G2", "gone"}), fb::Error);
+    EXPECT_THROW((void)GoodsRules::remove(t.dm, {"G2", "gone"}), fb::Error);
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO"), 3);
     EXPECT_EQ(GoodsRules::remove(t.dm, {"G2", "G3"}), GoodsRules::DeleteResult::Deleted);
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO"), 1);
@@ -94,7 +94,7 @@ TEST_F(GoodsRulesTest, ACodeChangeThatFailsHalfWayChangesNothing)
         t.exec(r.insert);
     // Bill lines take a code of 1600 bytes, the stock key only 1500.
     const QString longCode = QString(1600, QLatin1Char('X'));
-    EXPECT_THROW(GoodsRules::changeCode(t.dm, "G1", longCode), fb::Error);
+    EXPECT_THROW((void)GoodsRules::changeCode(t.dm, "G1", longCode), fb::Error);
     for (const Reference& r : kReferences)
         EXPECT_EQ(count(t, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SPCODE='G1'").arg(r.table)), 1) << r.table;
     EXPECT_EQ(goods("G1"), 1);
@@ -121,7 +121,7 @@ TEST_F(GoodsRulesTest, SavingGoodsUpdatesTheStockCopiesButNotTheBillLines)
     t.exec(kReferences[0].insert);
     t.exec(kReferences[4].insert);
     t.exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('分仓', 'G1', '可乐', 3)");
-    GoodsRules::update(t.dm, edited("百事可乐"));
+    GoodsRules::update(t.dm, edited("百事可乐"), QStringLiteral("admin"));
     EXPECT_EQ(t.scalar("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='G1'").toString(), "百事可乐");
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM STOCKINFO WHERE SPCODE='G1' AND SPNAME='百事可乐' AND SPKG='2L' AND "
                        "SPDW='瓶' AND SPSN='690' AND SPPINPAI='百事' AND SPCOLOR='红'"),
@@ -134,14 +134,14 @@ TEST_F(GoodsRulesTest, ASaveWhoseStockCopyFailsLeavesTheGoodsRowUnchanged)
 {
     t.exec(kReferences[4].insert);
     // The goods name takes 1800 bytes, the stock copy only 1500.
-    EXPECT_THROW(GoodsRules::update(t.dm, edited(QString(600, QChar(0x6C34)))), fb::Error);
+    EXPECT_THROW(GoodsRules::update(t.dm, edited(QString(600, QChar(0x6C34))), QStringLiteral("admin")), fb::Error);
     EXPECT_EQ(t.scalar("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='G1'").toString(), "可乐");
     EXPECT_EQ(t.scalar("SELECT CLASSID FROM ZLSPINFO WHERE SPCODE='G1'").toInt(), 1);
     EXPECT_EQ(t.scalar("SELECT SPNAME FROM STOCKINFO WHERE SPCODE='G1'").toString(), "可乐");
     // goods deleted meanwhile: the save says so instead of changing nothing silently
     GoodsRecord gone = edited("x");
     gone.code = "G404";
-    EXPECT_THROW(GoodsRules::update(t.dm, gone), fb::Error);
+    EXPECT_THROW(GoodsRules::update(t.dm, gone, QStringLiteral("admin")), fb::Error);
 }
 
 TEST_F(GoodsRulesTest, BatchUpdatesChangeTheListedGoodsOrNoneAtAll)

@@ -1,7 +1,7 @@
 // The named lists (TfrmGroup with TfrmEditType) and how the screens of this
 // folder are connected to the menu and the employee picker.
 
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "framework/DataGrid.h"
 #include "framework/PickerRegistry.h"
@@ -179,7 +179,7 @@ TEST_F(Registration, MenuItemsOpenTheirScreensAndLists)
             ++shown;
             return false;
         });
-        (*command)(main);
+        (*command)(t.dm, &main);
         EXPECT_EQ(shown, 1) << l.item;
     }
 }

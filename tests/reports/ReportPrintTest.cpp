@@ -185,7 +185,7 @@ TEST_F(ReportPrint, APrinterThatCannotStartIsAnError)
     };
     const PrintHooks kept = installPrintHooks(broken);
     Counter printed(&engine, &ReportEngine::afterPrint);
-    EXPECT_THROW(engine.print(kInstalled), ReportError);
+    EXPECT_THROW((void)engine.print(kInstalled), ReportError);
     EXPECT_EQ(printed.count(), 0);
     installPrintHooks(kept);
 

@@ -7,7 +7,7 @@
 
 #include "app/AccountSets.h"
 #include "app/ExitBackup.h"
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"

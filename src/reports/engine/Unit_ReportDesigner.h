@@ -7,7 +7,7 @@
 // "保存" hands the new document out through saved() (the designer stays
 // open). Closing with unsaved changes asks whether to save them.
 
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 #include "reports/engine/DesignerCanvas.h"
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportModel.h"

@@ -4,7 +4,7 @@
 // button of its own and the exports (PDF, page images, HTML, Excel). File
 // names are asked through the UI host.
 
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 #include "reports/engine/ReportLayout.h"
 
 #include <functional>

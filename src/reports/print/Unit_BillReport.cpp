@@ -272,7 +272,8 @@ void TfrmBillReport::printDirect()
     if (!prepare(*name))
         return;
     try {
-        engine_.print(chosenPrinter(), this);
+        if (engine_.print(chosenPrinter(), this) == PrintResult::Cancelled)
+            return;
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("错误信息：") + messageOf(e));
         return;

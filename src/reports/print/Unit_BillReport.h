@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/print/BillType.h"

@@ -1,4 +1,4 @@
-#include "common/Compression.h"
+#include "data/Compression.h"
 
 #include <zlib.h>
 

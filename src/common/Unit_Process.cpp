@@ -1,4 +1,4 @@
-#include "app/Unit_Process.h"
+#include "common/Unit_Process.h"
 
 #include <QApplication>
 #include <QLabel>

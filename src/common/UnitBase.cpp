@@ -1,4 +1,4 @@
-#include "framework/UnitBase.h"
+#include "common/UnitBase.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

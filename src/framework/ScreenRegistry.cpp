@@ -1,4 +1,4 @@
-#include "app/ScreenRegistry.h"
+#include "framework/ScreenRegistry.h"
 
 #include <QHash>
 
@@ -14,6 +14,11 @@ QHash<QString, Command>& commands()
 {
     static QHash<QString, Command> all;
     return all;
+}
+PrintBill& printer()
+{
+    static PrintBill print;
+    return print;
 }
 } // namespace
 
@@ -44,10 +49,21 @@ bool has(const QString& menuItem)
     return screens().contains(menuItem) || commands().contains(menuItem);
 }
 
+void setPrintBill(PrintBill print)
+{
+    printer() = std::move(print);
+}
+
+const PrintBill& printBill()
+{
+    return printer();
+}
+
 void clear()
 {
     screens().clear();
     commands().clear();
+    printer() = nullptr;
 }
 
 } // namespace ScreenRegistry
