@@ -1,7 +1,8 @@
 #include "server/BackupMaker.h"
 
-#include "data/Compression.h"
 #include "data/fb/Services.h"
+#include "server/DownloadFile.h"
+#include "server/OwnerOnlyFile.h"
 #include "server/ServiceSettings.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -26,6 +26,17 @@ QString freeFileName(const QString& folder, const QString& stem, const QString& 
     QString path = folder + stem + suffix;
     for (int n = 2; QFile::exists(path); ++n)
         path = folder + stem + QStringLiteral("_%1").arg(n) + suffix;
+    return path;
+}
+
+// The backup file, made empty and owner-only before the Firebird server
+// writes into it: gbak keeps the mode of a file that exists, while one it
+// creates gets the server's umask, usually readable by everyone.
+QString ownerOnlyBackupFile(const QString& folder, const QString& stem)
+{
+    QFile file;
+    const QString path = CreateOwnerOnlyFile(file, folder, stem, QStringLiteral(".fbk"));
+    file.close();
     return path;
 }
 
@@ -60,36 +71,31 @@ BackupMaker::BackupMaker(const ServiceSettings& settings, Credentials credential
 QString BackupMaker::takeBackup(const QString& accountSet)
 {
     QMutexLocker lock(&makingLock());
-    const QString file = freeFileName(settings_.backupDir, accountSet + u'_' + stamp(), QStringLiteral(".fbk"));
-    fb::ServiceManager services(fb::ServiceParams::server(settings_.firebirdHost, settings_.firebirdPort,
-                                                          credentials_.user, credentials_.password));
-    services.backup(settings_.accountSetPath(accountSet), file);
+    const QString file = ownerOnlyBackupFile(settings_.backupDir, accountSet + u'_' + stamp());
+    try {
+        fb::ServiceManager services(fb::ServiceParams::server(settings_.firebirdHost, settings_.firebirdPort,
+                                                              credentials_.user, credentials_.password));
+        services.backup(settings_.accountSetPath(accountSet), file);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
     return file;
 }
 
-QByteArray BackupMaker::downloadBody(const QString& accountSet)
+std::unique_ptr<DownloadFile> BackupMaker::download(const QString& accountSet)
 {
-    QByteArray body;
-    {
-        QMutexLocker lock(&makingLock());
-        const QString stem = QStringLiteral("DBK_") + accountSet + u'_' + stamp();
-        const QString backup = freeFileName(settings_.tempDir, stem, QStringLiteral(".fbk"));
-        const QString copy = freeFileName(settings_.tempDir, stem, QStringLiteral(".FDB"));
-        const Temporaries cleanup{backup, copy};
+    QMutexLocker lock(&makingLock());
+    const QString stem = QStringLiteral("DBK_") + accountSet + u'_' + stamp();
+    const QString backup = ownerOnlyBackupFile(settings_.tempDir, stem);
+    const QString copy = freeFileName(settings_.tempDir, stem, QStringLiteral(".FDB"));
+    const Temporaries cleanup{backup, copy};
 
-        fb::ServiceManager services(fb::ServiceParams::server(settings_.firebirdHost, settings_.firebirdPort,
-                                                              credentials_.user, credentials_.password));
-        services.backup(settings_.accountSetPath(accountSet), backup);
-        services.restore(backup, copy);
-
-        QFile file(copy);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("无法读取恢复的数据库 %1：%2").arg(copy, file.errorString()).toStdString());
-        body = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error(QStringLiteral("无法读取恢复的数据库 %1：%2").arg(copy, file.errorString()).toStdString());
-    }
-    if (!CompressStream(body))
-        throw std::runtime_error(QStringLiteral("压缩备份失败（数据库为空或超过 4 GB）。").toStdString());
-    return body;
+    fb::ServiceManager services(fb::ServiceParams::server(settings_.firebirdHost, settings_.firebirdPort,
+                                                          credentials_.user, credentials_.password));
+    services.backup(settings_.accountSetPath(accountSet), backup);
+    services.restore(backup, copy);
+    // Compressing takes long and touches only this request's files.
+    lock.unlock();
+    return std::make_unique<DownloadFile>(settings_.tempDir, stem, copy);
 }

@@ -2,9 +2,11 @@
 
 #include "server/AccountSetAccess.h"
 
-#include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class DownloadFile;
 struct ServiceSettings;
 
 // Takes backups of account sets through the Firebird server's services
@@ -19,15 +21,16 @@ class BackupMaker {
 public:
     BackupMaker(const ServiceSettings& settings, Credentials credentials);
 
-    // A gbak backup in the backup folder, "<name>_<yyyyMMdd_hhmmss>.fbk";
-    // returns its path. Throws fb::Error.
+    // A gbak backup in the backup folder, "<name>_<yyyyMMdd_hhmmss>.fbk",
+    // readable by the service's user only; returns its path. Throws
+    // fb::Error or std::runtime_error.
     QString takeBackup(const QString& accountSet);
 
-    // The account set as a ".fbz" body: backed up to a temporary .fbk,
-    // restored to a temporary database file, read, compressed; both
-    // temporaries are deleted whatever happens. Throws fb::Error or
-    // std::runtime_error.
-    QByteArray downloadBody(const QString& accountSet);
+    // The account set as a ".fbz" body in the temporary folder: backed up to
+    // a temporary .fbk, restored to a temporary database file, compressed
+    // from it; both temporaries are deleted whatever happens. Throws
+    // fb::Error or std::runtime_error.
+    std::unique_ptr<DownloadFile> download(const QString& accountSet);
 
 private:
     const ServiceSettings& settings_;

@@ -1,46 +1,98 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "server/AccountSetAccess.h"
+#include "server/RequestWork.h"
 
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
 #include <optional>
 
-class LineSocket;
+class DownloadFile;
+class QTcpSocket;
+class QThreadPool;
 class RequestLog;
-struct Credentials;
 struct ServiceSettings;
 
-// Serves one connection: reads the request line, answers it, logs it.
+// Serves one connection on the service's main thread, driven by the event
+// loop, so that no number of silent or slow peers keeps the others waiting:
 //
 //   "dir"                    -> DataDir
 //   "bak<name>" + AUTH line  -> one line for the user
 //   "DBK<name>" + AUTH line  -> N, then a chunk for every offset line, until "END"
-class RequestHandler {
+//
+// The request and AUTH lines must arrive within a few seconds of connecting.
+// What waits for the Firebird server runs on a worker thread (RequestWork);
+// the handler lives at least until that work has answered. A download is
+// sent from its file a chunk at a time, the next one only when the last has
+// left. The handler deletes itself when the connection is over.
+class RequestHandler : public QObject {
+    Q_OBJECT
 public:
-    RequestHandler(LineSocket& socket, const ServiceSettings& settings, RequestLog& log);
+    RequestHandler(qintptr socketDescriptor, const ServiceSettings& settings, RequestLog& log,
+                   QThreadPool& workers, QObject* parent);
+    ~RequestHandler() override;
 
-    void run();
+    // Call once the finished() signal is connected.
+    void start();
+
+    bool waitsForRequest() const { return state_ == State::Request; }
+    // Ends a connection that has not asked anything yet, to make room.
+    void drop(const QString& reason);
+    // The service stops: a backup being taken is finished and answered;
+    // anything else ends now.
+    void stop();
+
+signals:
+    // Once, when the connection is over.
+    void finished();
 
 private:
-    void answerDir();
-    void answerBackup(const QString& accountSet);
-    void answerDownload(const QString& accountSet);
+    enum class State {
+        Request,     // the request line
+        Credentials, // the AUTH line after "bak" or "DBK"
+        Working,     // RequestWork runs
+        Transfer,    // offset lines of a download
+        AwaitEnd,    // "END" after a refused download
+        Closing,     // the last bytes leave
+        Done,
+    };
 
-    // Reads the AUTH line and checks it together with the name. Returns the
-    // refusal text, or nothing when the request may go on.
-    std::optional<QString> refusal(const QString& kind, const QString& accountSet, bool forDownload,
-                                   std::optional<Credentials>& credentials);
+    void readLines();
+    void onLine(const QByteArray& line);
+    // The line the state waits for did not come (deadline, closed, too long).
+    void onNoLine();
+    void onRequest(const QByteArray& line);
+    void startWork(std::optional<Credentials> credentials);
+    void onBackupDone(const QString& reply);
+    void onDownloadReady(const RequestWork::Download& download);
+    void onOffset(const QByteArray& line);
+    void onBytesWritten();
+    void onDisconnected();
+    void onDeadline();
 
-    // Sends the chunks the client asks for until "END"; returns the log result.
-    QString transfer(const QByteArray& body);
-    // After a refused download the client still sends "END"; wait for it so
-    // that closing does not discard the reply.
-    void awaitEnd();
+    void writeLine(const QString& line);
+    void await(State state, int timeoutMs);
+    void closeGracefully();
+    void finish();
+    void log(const QString& kind, const QString& result);
+    QString transferResult() const;
 
-    void log(const QString& kind, const QString& accountSet, const QString& result);
-
-    LineSocket& socket_;
     const ServiceSettings& settings_;
     RequestLog& log_;
+    QThreadPool& workers_;
+    QTcpSocket* socket_;
+    QTimer deadline_;
     QString peer_;
+    State state_ = State::Request;
+    bool stopping_ = false;
+
+    bool download_ = false; // "DBK" rather than "bak"
+    QString accountSet_;
+    std::shared_ptr<DownloadFile> file_;
+    qint64 sent_ = 0;       // the end of the furthest chunk sent
+    int chunksLeft_ = 0;    // chunk requests this download may still make
 };

@@ -1,45 +1,90 @@
 #include "server/RequestListener.h"
 
-#include "server/LineSocket.h"
 #include "server/RequestHandler.h"
 #include "server/RequestLog.h"
 
-#include <QTcpSocket>
+#include <QTimer>
 
-#include <exception>
+#include <unistd.h>
+
+namespace {
+
+// After the system refused a connection (out of file handles, say), how
+// long until accepting is tried again.
+constexpr int kAcceptRetryMs = 1'000;
+
+} // namespace
 
 RequestListener::RequestListener(const ServiceSettings& settings, RequestLog& log, QObject* parent)
     : QTcpServer(parent), settings_(settings), log_(log)
 {
     workers_.setMaxThreadCount(kWorkers);
+    connect(this, &QTcpServer::acceptError, this, &RequestListener::onAcceptError);
 }
 
 RequestListener::~RequestListener()
 {
-    stop();
+    close();
+    // Handlers whose work is still running are deleted (as children) only
+    // after it has ended.
+    workers_.waitForDone();
 }
 
 void RequestListener::stop()
 {
-    close();
     stopping_ = true;
-    workers_.waitForDone();
+    close();
+    for (RequestHandler* handler : findChildren<RequestHandler*>(Qt::FindDirectChildrenOnly))
+        handler->stop();
+    if (open_ == 0)
+        emit stopped();
 }
 
 void RequestListener::incomingConnection(qintptr socketDescriptor)
 {
-    workers_.start([this, socketDescriptor] {
-        QTcpSocket socket;
-        // A connection still waiting for a worker when the service stops is
-        // just closed.
-        if (!socket.setSocketDescriptor(socketDescriptor) || stopping_)
-            return;
-        LineSocket line(socket, stopping_);
-        try {
-            RequestHandler(line, settings_, log_).run();
-        } catch (const std::exception& e) {
-            // A worker must never take the service down with it.
-            log_.request(line.peer(), QStringLiteral("?"), {}, QStringLiteral("内部错误：") + QString::fromUtf8(e.what()));
-        }
+    makeRoom();
+    if (stopping_ || open_ >= kMaxConnections) {
+        ::close(static_cast<int>(socketDescriptor));
+        if (!stopping_)
+            log_.note(QStringLiteral("连接数已达上限 %1，拒绝新的连接").arg(kMaxConnections));
+        return;
+    }
+    auto* handler = new RequestHandler(socketDescriptor, settings_, log_, workers_, this);
+    ++open_;
+    connect(handler, &RequestHandler::finished, this, &RequestListener::onFinished);
+    handler->start();
+}
+
+void RequestListener::makeRoom()
+{
+    int waiting = 0;
+    RequestHandler* oldest = nullptr;
+    // Children are listed in the order they were made.
+    for (RequestHandler* handler : findChildren<RequestHandler*>(Qt::FindDirectChildrenOnly)) {
+        if (!handler->waitsForRequest())
+            continue;
+        if (!oldest)
+            oldest = handler;
+        ++waiting;
+    }
+    if (waiting >= kMaxWaiting)
+        oldest->drop(QStringLiteral("没有收到请求（等待请求的连接过多）"));
+}
+
+void RequestListener::onFinished()
+{
+    --open_;
+    if (stopping_ && open_ == 0)
+        emit stopped();
+}
+
+void RequestListener::onAcceptError(QAbstractSocket::SocketError error)
+{
+    log_.note(QStringLiteral("接受连接失败（%1）：%2").arg(int(error)).arg(errorString()));
+    // Qt stops accepting after such an error; the service must not stay deaf.
+    pauseAccepting();
+    QTimer::singleShot(kAcceptRetryMs, this, [this] {
+        if (!stopping_)
+            resumeAccepting();
     });
 }

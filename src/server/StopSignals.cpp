@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <ibase.h>
+
 #include <csignal>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -10,6 +12,14 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+
+// The Firebird client library handles SIGTERM and SIGINT too: it cuts every
+// attachment of the process at once, which would fail a backup being taken.
+// Declining its shutdown leaves the stop to the service.
+int declineSignalShutdown(const int reason, const int, void*)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
 
 } // namespace
 
@@ -26,6 +36,10 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+
+    ISC_STATUS_ARRAY status = {};
+    if (fb_shutdown_callback(status, &declineSignalShutdown, fb_shut_confirmation, nullptr) != 0)
+        throw std::runtime_error("fb_shutdown_callback failed");
 }
 
 StopSignals::~StopSignals()

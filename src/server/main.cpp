@@ -16,8 +16,13 @@
 #include <cstdio>
 #include <exception>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
+    // Backups and the transient copies of downloads hold a shop's data:
+    // whatever the service creates is for its own user only.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("holmsale-server"));
     // A client that hangs up mid-reply must cost one request, not the service.
@@ -50,8 +55,8 @@ int main(int argc, char** argv)
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, [&](int signal) {
         log.note(QStringLiteral("收到信号 %1，停止服务").arg(signal));
         listener.stop();
-        QCoreApplication::quit();
     });
+    QObject::connect(&listener, &RequestListener::stopped, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     log.note(QStringLiteral("服务已启动，监听 %1:%2，数据文件夹 %3，Firebird %4/%5")
                  .arg(settings.bindAddress.toString())
                  .arg(settings.port)

@@ -14,10 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -72,6 +77,55 @@ protected:
 };
 
 FirebirdServer* ServerRequests::firebird = nullptr;
+
+// The permission bits of a file or folder, as in "ls -l".
+unsigned modeOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+// The client's end of "DBK" on a bare socket, for exchanges the program's
+// own client never makes.
+class RawDownload {
+public:
+    RawDownload(const ServiceProcess& service, const QString& accountSet, const QString& user,
+                const QString& password)
+    {
+        socket_.connectToHost(service.host(), service.port());
+        if (!socket_.waitForConnected(5000))
+            return;
+        socket_.write("DBK" + accountSet.toUtf8() + "\r\n" + ServerAuthLine(user, password) + "\r\n");
+        const QDeadlineTimer deadline(120000);
+        while (!socket_.canReadLine() && socket_.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        total_ = socket_.readLine().trimmed().toLongLong();
+    }
+
+    // The byte count the service announced; 0 when it refused.
+    qint64 total() const { return total_; }
+
+    // Asks for the chunk at `offset`; false when the service closed instead
+    // of sending all of it.
+    bool chunk(qint64 offset)
+    {
+        socket_.write(QByteArray::number(offset) + "\r\n");
+        const qint64 wanted = std::min(total_ - offset, kServerChunkSize);
+        qint64 got = 0;
+        while (got < wanted) {
+            if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(10000))
+                return false;
+            got += socket_.read(wanted - got).size();
+        }
+        return true;
+    }
+
+private:
+    QTcpSocket socket_;
+    qint64 total_ = 0;
+};
 ServiceProcess* ServerRequests::service = nullptr;
 
 TEST_F(ServerRequests, DirGivesTheDataFolderAndOpensItsDatabases)
@@ -151,6 +205,52 @@ TEST_F(ServerRequests, DownloadInflatesToADatabaseThatOpensHere)
     // The service tidies up: no transient copy stays behind.
     EXPECT_TRUE(service->waitForLog(QStringLiteral("已发送 %1 字节").arg(total)));
     EXPECT_EQ(filesIn(service->backupDir() + QStringLiteral("Temp/")), QStringList());
+}
+
+TEST_F(ServerRequests, BackupsAndTheirFoldersAreForTheServiceUserOnly)
+{
+    const QString prefix = QStringLiteral("服务器备份成功：");
+    const QString reply = backup(kShop, firebird->password());
+    ASSERT_TRUE(reply.startsWith(prefix)) << reply.toStdString();
+    EXPECT_EQ(modeOf(QDir::fromNativeSeparators(reply.mid(prefix.size()))), 0600u);
+    // The service made these folders itself.
+    EXPECT_EQ(modeOf(service->backupDir()), 0700u);
+    EXPECT_EQ(modeOf(service->backupDir() + QStringLiteral("Temp/")), 0700u);
+}
+
+TEST_F(ServerRequests, ADownloadIsSentFromAnOwnerOnlyFileThatGoesAfterwards)
+{
+    const QString temp = service->backupDir() + QStringLiteral("Temp/");
+    {
+        RawDownload download(*service, kShop, firebird->user(), firebird->password());
+        ASSERT_GT(download.total(), 0);
+        // While it is sent, the body lies on disk, not in the service's memory.
+        const QStringList files = filesIn(temp);
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        EXPECT_TRUE(files[0].endsWith(QStringLiteral(".fbz"))) << files[0].toStdString();
+        EXPECT_EQ(QFileInfo(temp + files[0]).size(), download.total());
+        EXPECT_EQ(modeOf(temp + files[0]), 0600u);
+        EXPECT_TRUE(download.chunk(0));
+    }
+    // Gone when the client is, even without "END".
+    EXPECT_TRUE(service->waitForLog(QStringLiteral("中断：客户端在 %1/").arg(kServerChunkSize)))
+        << service->log().toStdString();
+    EXPECT_EQ(filesIn(temp), QStringList());
+}
+
+TEST_F(ServerRequests, ADownloadAnswersOnlySoManyChunkRequests)
+{
+    RawDownload download(*service, kShop, firebird->user(), firebird->password());
+    ASSERT_GT(download.total(), 0);
+    const qint64 chunks = (download.total() + kServerChunkSize - 1) / kServerChunkSize;
+    // The first chunk again and again: a client of ours never asks twice.
+    const int asked = 200;
+    int answered = 0;
+    while (answered < asked && download.chunk(0))
+        ++answered;
+    EXPECT_GE(answered, chunks); // as many as a whole download needs
+    EXPECT_LT(answered, asked);
+    EXPECT_TRUE(service->waitForLog(QStringLiteral("中断：请求的次数过多"))) << service->log().toStdString();
 }
 
 TEST_F(ServerRequests, NamesOutsideTheCatalogueAreRefused)
