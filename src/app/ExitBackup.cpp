@@ -33,10 +33,12 @@ QString withSlash(QString folder)
     return folder;
 }
 
+// A backup holds the whole business: readable by its owner only.
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        && out.write(bytes) == bytes.size() && out.commit();
 }
 
 } // namespace

@@ -5,11 +5,16 @@
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
+#include "data/TemplateBuilder.h"
 #include "data/fb/Error.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <filesystem>
 
@@ -30,10 +35,28 @@ QByteArray readAll(const QString& path)
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// Backups and account sets hold the whole business: readable by their
+// owner only, like the account sets the program creates.
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.setPermissions(kOwnerOnly) && out.write(bytes) == bytes.size()
+        && out.commit();
+}
+
+bool copyOwnerOnly(const QString& source, const QString& target)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(qint64(1) << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            return false;
+    return in.error() == QFile::NoError && out.commit();
 }
 
 // Lets go of the connection for a file copy, and takes it again afterwards.
@@ -66,35 +89,99 @@ private:
     bool released_ = false;
 };
 
-// A name beside `wanted` that no file has yet, so a temporary file never
-// replaces (and later deletes) one of the user's own.
+// A name beside `wanted` that no file has yet, so nothing of the user's is
+// ever replaced (and later deleted).
 QString freeName(const QString& wanted)
 {
     if (!QFileInfo::exists(wanted))
         return wanted;
-    const QString stem = wanted.left(wanted.size() - 4);
     for (int i = 1;; ++i) {
-        const QString name = stem + QStringLiteral("~%1.fdb").arg(i);
+        const QString name = wanted + QStringLiteral("~%1").arg(i);
         if (!QFileInfo::exists(name))
             return name;
     }
 }
 
-// Puts `source` in place of `target` in one step: a copy beside the target
-// renamed over it, so a failed copy leaves the account set as it was.
-bool replaceFile(const QString& source, const QString& target)
+const QString kRestoreFailed = QStringLiteral("恢复失败。");
+const QString kFileInUse = QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。");
+const QString kNotAnAccountSet = QStringLiteral("数据恢复失败，所选文件不是本软件的账套数据，当前账套没有改动。");
+const QString kDoesNotOpen = QStringLiteral("数据恢复失败，恢复的账套无法打开，已保留原来的账套。");
+
+// Whether `file` is an account set of this program that can be read whole:
+// every table of the schema is there, every row of them can be read (a
+// truncated or damaged file fails here), and it has its company row.
+bool isReadableAccountSet(const QString& file, const QString& user)
 {
-    const QString staged = target + QStringLiteral(".restoring");
-    QFile::remove(staged);
-    if (!QFile::copy(source, staged))
-        return false;
-    std::error_code error;
-    std::filesystem::rename(staged.toStdString(), target.toStdString(), error);
-    if (error) {
-        QFile::remove(staged);
+    static const QRegularExpression createTable(QStringLiteral("CREATE TABLE (\\w+)"));
+    try {
+        fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(file, user));
+        bool complete = true;
+        {
+            fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+            QSet<QString> present;
+            for (const auto& row : fb::query(tr, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+                present.insert(row[0].toString().toUpper());
+            auto tables = createTable.globalMatch(TemplateBuilder::accountSetSchema());
+            while (complete && tables.hasNext()) {
+                const QString table = tables.next().captured(1).toUpper();
+                complete = present.contains(table);
+                if (complete)
+                    fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            }
+            complete = complete && fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 COMPANYNAME FROM ZLCOMPANY"));
+            tr.commit();
+        }
+        db.detach();
+        return complete;
+    } catch (const fb::Error&) {
         return false;
     }
-    return true;
+}
+
+// The restore proper, once the candidate sits checked at `staged` beside the
+// account set `target`: the account set is kept (a second name for the
+// same file) while the candidate is renamed over it in one step, and given
+// back should the candidate not open. Returns the message to show.
+struct Outcome {
+    bool ok;
+    QString message;
+};
+
+Outcome putInPlace(Tdm& dm, const QString& staged, const QString& target)
+{
+    try {
+        dm.db().detach();
+    } catch (const fb::Error&) {
+        return {false, kFileInUse};
+    }
+    const std::filesystem::path targetPath = target.toStdString();
+    const QString previous = freeName(target + QStringLiteral(".previous"));
+    const std::filesystem::path previousPath = previous.toStdString();
+    std::error_code error;
+    std::filesystem::create_hard_link(targetPath, previousPath, error);
+    if (error && !QFile::copy(target, previous))
+        return {false, kFileInUse};
+    std::filesystem::rename(staged.toStdString(), targetPath, error);
+    if (error) {
+        QFile::remove(previous);
+        return {false, kFileInUse};
+    }
+    try {
+        dm.db().reattach();
+        fb::Transaction tr(dm.db());
+        fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 COMPANYNAME FROM ZLCOMPANY"));
+        tr.commit();
+    } catch (const fb::Error&) {
+        try {
+            dm.db().detach();
+        } catch (const fb::Error&) {
+        }
+        std::filesystem::rename(previousPath, targetPath, error);
+        return {false, kDoesNotOpen};
+    }
+    QFile::remove(previous);
+    return {true, QStringLiteral("数据恢复成功，请重新启动本软件。")};
 }
 
 void backupLocal(Tdm& dm, const AppContext& app)
@@ -133,40 +220,51 @@ void backupLocal(Tdm& dm, const AppContext& app)
     QFile::remove(copy);
 }
 
+// Nothing replaces the account set before the candidate has been written
+// whole beside it and found to be an account set of this program.
+void restoreFrom(Tdm& dm, const AppContext& app, const QString& chosen)
+{
+    if (!QFileInfo::exists(chosen)) {
+        ShowError(QStringLiteral("源文件不存在。"));
+        return;
+    }
+    const QString target = accountSetFile(app);
+    const QString staged = target + QStringLiteral(".restoring");
+    if (QFileInfo(chosen).suffix().toLower() == QLatin1String("fbz")) {
+        QByteArray bytes = readAll(chosen);
+        if (bytes.isEmpty() || !DecompressStream(bytes, BackupBodyLimitFor(app.dataDir()))) {
+            ShowError(kRestoreFailed);
+            return;
+        }
+        if (!writeAll(staged, bytes)) {
+            ShowError(kFileInUse);
+            return;
+        }
+    } else if (!copyOwnerOnly(chosen, staged)) {
+        ShowError(kFileInUse);
+        return;
+    }
+    if (!isReadableAccountSet(staged, app.settings.localUser)) {
+        QFile::remove(staged);
+        ShowError(kNotAnAccountSet);
+        return;
+    }
+    const Outcome outcome = putInPlace(dm, staged, target);
+    QFile::remove(staged);
+    if (outcome.ok)
+        ShowInfo(outcome.message);
+    else
+        ShowError(outcome.message);
+}
+
 void restoreLocal(Tdm& dm, const AppContext& app)
 {
     const QString chosen = uiHost()
                                .askOpenFile(QStringLiteral("恢复当前帐套文件"), app.programDir + QStringLiteral("Backup"),
                                             kFileType + QStringLiteral("|*.fdb;*.fbz"))
                                .trimmed();
-    if (!chosen.isEmpty()) {
-        QString source = chosen;
-        QString temporary;
-        bool ready = true;
-        if (!QFileInfo::exists(chosen)) {
-            ShowError(QStringLiteral("源文件不存在。"));
-            ready = false;
-        } else if (QFileInfo(chosen).suffix().toLower() == QLatin1String("fbz")) {
-            QByteArray bytes = readAll(chosen);
-            temporary = freeName(chosen.left(chosen.size() - 4) + QStringLiteral(".fdb"));
-            if (bytes.isEmpty() || !DecompressStream(bytes) || !writeAll(temporary, bytes)) {
-                QFile::remove(temporary);
-                temporary.clear();
-                ShowError(QStringLiteral("恢复失败。"));
-                ready = false;
-            }
-            source = temporary;
-        }
-        if (ready) {
-            ConnectionReleased released(dm);
-            if (released.ok() && replaceFile(source, accountSetFile(app)))
-                ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"));
-            else
-                ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));
-        }
-        if (!temporary.isEmpty())
-            QFile::remove(temporary);
-    }
+    if (!chosen.isEmpty())
+        restoreFrom(dm, app, chosen);
     try {
         dm.db().ensureAttached();
         dm.WriteLog(QStringLiteral("执行账套恢复操作"));

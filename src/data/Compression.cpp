@@ -1,5 +1,7 @@
 #include "data/Compression.h"
 
+#include <QStorageInfo>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,6 +25,8 @@ constexpr std::uint64_t kRatioSlack = 1024;
 constexpr qsizetype kMinGrowth = qsizetype(1) << 16;
 
 constexpr std::uint64_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
+// What a restore leaves free on the disk it writes to.
+constexpr qint64 kDiskReserve = qint64(64) << 20;
 constexpr uInt kMaxChunk = std::numeric_limits<uInt>::max();
 
 void writeLength(char* out, std::uint32_t length)
@@ -102,14 +106,14 @@ bool CompressStream(QByteArray& stream)
     return true;
 }
 
-bool DecompressStream(QByteArray& stream)
+bool DecompressStream(QByteArray& stream, qint64 maxLength)
 {
     if (stream.size() < kHeaderSize + kMinStreamSize)
         return false;
 
     const std::uint32_t stated = readLength(stream.constData());
     const std::uint64_t compressed = std::uint64_t(stream.size() - kHeaderSize);
-    if (stated > compressed * kMaxRatio + kRatioSlack)
+    if (stated == 0 || qint64(stated) > maxLength || stated > compressed * kMaxRatio + kRatioSlack)
         return false;
 
     z_stream zs{};
@@ -148,4 +152,12 @@ bool DecompressStream(QByteArray& stream)
 
     stream = std::move(out);
     return true;
+}
+
+qint64 BackupBodyLimitFor(const QString& folder)
+{
+    const QStorageInfo disk(folder);
+    if (!disk.isValid() || !disk.isReady())
+        return 0;
+    return std::clamp(disk.bytesAvailable() - kDiskReserve, qint64(0), kMaxBackupBody);
 }

@@ -9,13 +9,20 @@
 // (for instance to report or save it as it was).
 
 #include <QByteArray>
+#include <QString>
+
+// The most a backup body may inflate to. No account set of this program
+// comes near it, and a restore holds the whole body in memory; a body that
+// claims more is damaged or made to exhaust the machine.
+inline constexpr qint64 kMaxBackupBody = qint64(512) << 20;
 
 // False for an empty buffer (a backup always holds a database) and for 4 GiB
 // or more, which the length field cannot state.
 bool CompressStream(QByteArray& stream);
 
 // False for anything this program did not write whole: a buffer too short to
-// hold the length and a zlib stream, a damaged stream (the zlib checksum
+// hold the length and a zlib stream, a stated length of 0 (no backup is
+// empty), one above `maxLength`, a damaged stream (the zlib checksum
 // covers every byte), one that ends early, one whose data is longer or
 // shorter than the stated length, and bytes after the end of the stream
 // (they mean the file was damaged or is something else).
@@ -24,4 +31,9 @@ bool CompressStream(QByteArray& stream);
 // given bytes to before anything is allocated, and the result grows as it is
 // inflated, so a damaged or hostile header cannot make the program reserve
 // gigabytes it will never fill.
-bool DecompressStream(QByteArray& stream);
+bool DecompressStream(QByteArray& stream, qint64 maxLength = kMaxBackupBody);
+
+// The `maxLength` for a body that is to be written as a file into `folder`:
+// kMaxBackupBody, or less when that disk has less room to spare (the file
+// must fit with some left over for the engine and the rest of the system).
+qint64 BackupBodyLimitFor(const QString& folder);

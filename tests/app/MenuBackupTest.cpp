@@ -1,5 +1,6 @@
 // "备份当前账套" and "恢复旧的账套" from the system menu.
 
+#include "app/ExitBackup.h"
 #include "app/MenuBackup.h"
 #include "data/Compression.h"
 #include "data/AppContext.h"
@@ -13,12 +14,58 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    std::mt19937 generator(7);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(generator() & 0xFF);
+    return bytes;
+}
+
+QByteArray compressed(QByteArray bytes)
+{
+    EXPECT_TRUE(CompressStream(bytes));
+    return bytes;
+}
+
+constexpr QFile::Permissions kGroupOrOthers =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 class MenuBackupTest : public ::testing::Test {
 protected:
     QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
     int goodsCount() { return t.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLSPINFO")).toInt(); }
+    int restoresLogged()
+    {
+        return t.scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04='执行账套恢复操作'")).toInt();
+    }
+    QString accountSet() { return appContext().dataDir() + QStringLiteral("test.FDB"); }
+    // The account-set file as it is on disk, the connection let go meanwhile.
+    QByteArray accountSetBytes()
+    {
+        t.dm.db().detach();
+        const QByteArray bytes = readFile(accountSet());
+        t.dm.db().reattach();
+        return bytes;
+    }
 
     ScriptedHost ui;
     TestDataModule t;
@@ -146,6 +193,94 @@ TEST_F(MenuBackupTest, ServerKindsRestoreOnTheServer)
     MenuBackup::backup(t.dm, appContext());
     ui.expectInfo(QStringLiteral("请使用admin管理员帐号备份。"));
     appContext().dbType = SysSettings::DbLocal;
+    ui.expectNothingMore();
+}
+
+// Files that are no account set of this program, or not a whole one, used
+// to replace the account set and be reported restored: the data was gone.
+TEST_F(MenuBackupTest, ARestoreCandidateThatIsNoWholeAccountSetChangesNothing)
+{
+    t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('G1', '钢笔')"));
+    const QByteArray database = accountSetBytes();
+    const QByteArray half = database.left(database.size() / 2);
+    const QByteArray catalogue = readFile(appContext().dataDir() + QStringLiteral("MUTILDB.FDB"));
+    ASSERT_FALSE(catalogue.isEmpty());
+    // four bytes stating length 0, then a zlib stream of nothing
+    const QByteArray emptyBody = QByteArray::fromHex("0000000078da030000000001");
+    ASSERT_EQ(emptyBody.size(), 12);
+
+    const QString notInflated = QStringLiteral("恢复失败。");
+    const QString notAnAccountSet = QStringLiteral("数据恢复失败，所选文件不是本软件的账套数据，当前账套没有改动。");
+    struct Candidate {
+        const char* file;
+        QByteArray bytes;
+        QString message;
+    };
+    const Candidate candidates[] = {
+        {"noise.fbz", randomBytes(70000), notInflated},
+        {"empty-body.fbz", emptyBody, notInflated},
+        {"noise-inside.fbz", compressed(randomBytes(70000)), notAnAccountSet},
+        {"half-a-set.fbz", compressed(half), notAnAccountSet},
+        {"noise.fdb", randomBytes(70000), notAnAccountSet},
+        {"empty.fdb", QByteArray(), notAnAccountSet},
+        {"half-a-set.fdb", half, notAnAccountSet},
+        {"MUTILDB.FDB", catalogue, notAnAccountSet},
+    };
+    const QStringList dataFiles = filesIn(appContext().dataDir());
+    int logged = restoresLogged();
+    for (const Candidate& c : candidates) {
+        SCOPED_TRACE(c.file);
+        const QString path = out.path() + u'/' + QString::fromLatin1(c.file);
+        writeFile(path, c.bytes);
+        ui.queueFile(path);
+        MenuBackup::restore(t.dm, appContext());
+        ui.expectError(c.message);
+        ui.expectNothingMore();
+        // the account set is the one it was, open, and nothing is left beside it
+        EXPECT_EQ(goodsCount(), 1);
+        EXPECT_EQ(restoresLogged(), ++logged);
+        EXPECT_EQ(filesIn(appContext().dataDir()), dataFiles);
+        QFile::remove(path);
+    }
+}
+
+// A good candidate, as a plain database file this time: the account set is
+// replaced, readable by its owner only, and nothing else is left behind.
+TEST_F(MenuBackupTest, AWholeAccountSetFileIsRestoredOwnerOnly)
+{
+    t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('G1', '钢笔')"));
+    const QString copy = out.path() + QStringLiteral("/copy.fdb");
+    writeFile(copy, accountSetBytes());
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadGroup | QFile::ReadOther);
+    t.exec(QStringLiteral("DELETE FROM ZLSPINFO"));
+    const QStringList dataFiles = filesIn(appContext().dataDir());
+
+    ui.queueFile(copy);
+    MenuBackup::restore(t.dm, appContext());
+    ui.expectInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"));
+    EXPECT_EQ(goodsCount(), 1);
+    EXPECT_EQ(QFile::permissions(accountSet()) & kGroupOrOthers, QFile::Permissions());
+    EXPECT_EQ(filesIn(appContext().dataDir()), dataFiles);
+    ui.expectNothingMore();
+}
+
+TEST_F(MenuBackupTest, BackupsAndRestoredSetsAreReadableByTheirOwnerOnly)
+{
+    ui.queueFile(out.path() + QStringLiteral("/menu"));
+    MenuBackup::backup(t.dm, appContext());
+    ui.expectInfo(QStringLiteral("已成功备份当前账套。"));
+    EXPECT_EQ(QFile::permissions(out.path() + QStringLiteral("/menu.fbz")) & kGroupOrOthers, QFile::Permissions());
+
+    appContext().settings.autoDir = out.path();
+    const QString atExit = ExitBackup::local(t.dm, appContext());
+    ui.expectInfo(QStringLiteral("数据已成功备份至：") + atExit);
+    EXPECT_EQ(QFile::permissions(atExit) & kGroupOrOthers, QFile::Permissions());
+
+    QFile::setPermissions(accountSet(), QFile::permissions(accountSet()) | QFile::ReadGroup | QFile::ReadOther);
+    ui.queueFile(out.path() + QStringLiteral("/menu.fbz"));
+    MenuBackup::restore(t.dm, appContext());
+    ui.expectInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"));
+    EXPECT_EQ(QFile::permissions(accountSet()) & kGroupOrOthers, QFile::Permissions());
     ui.expectNothingMore();
 }
 

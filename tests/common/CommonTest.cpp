@@ -1,6 +1,9 @@
 #include "common/Common.h"
 #include "data/Compression.h"
 
+#include <QDir>
+#include <QStorageInfo>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -439,7 +442,6 @@ TEST(DecompressStream, ReadsAnyZlibStreamWithHandWrittenHeader)
         {"table rows, level 9", tableLikeBytes(2 << 20), 9},
         {"table rows, level 1", tableLikeBytes(2 << 20), 1},
         {"table rows, stored", tableLikeBytes(200000), 0},
-        {"empty data", QByteArray(), 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,6 +495,7 @@ TEST(DecompressStream, RejectsDamageAndLeavesBufferUnchanged)
         {"states one byte more", header(length + 1) + body},
         {"states half", header(length / 2) + body},
         {"states nothing", header(0) + body},
+        {"states nothing and holds nothing", header(0) + zlibCompress(QByteArray(), 9)},
         {"byte after the stream", valid + 'x'},
         {"second stream after the first", valid + body},
         {"raw deflate, no zlib wrapper", header(length) + deflateWithWindowBits(data, -15)},
@@ -505,6 +508,80 @@ TEST(DecompressStream, RejectsDamageAndLeavesBufferUnchanged)
         EXPECT_FALSE(DecompressStream(stream));
         EXPECT_TRUE(stream == c.stream);
     }
+}
+
+// A zlib stream of `count` zero bytes, coded by hand as deflate itself codes
+// them (a literal zero, then matches of 258 bytes at distance 1, in one block
+// of the fixed code), in a fraction of the time deflate would take.
+QByteArray zerosStream(qint64 count)
+{
+    QByteArray out = QByteArray::fromHex("7801");
+    std::uint64_t bits = 0;
+    int pending = 0;
+    auto put = [&](std::uint32_t value, int n) { // least significant bit first
+        bits |= std::uint64_t(value) << pending;
+        for (pending += n; pending >= 8; pending -= 8, bits >>= 8)
+            out += char(bits & 0xFF);
+    };
+    auto code = [&](std::uint32_t value, int n) { // Huffman codes go most significant bit first
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < n; ++i)
+            reversed |= ((value >> i) & 1u) << (n - 1 - i);
+        put(reversed, n);
+    };
+    put(1, 1); // the last block
+    put(1, 2); // of the fixed code
+    code(0x30, 8); // literal 0
+    qint64 left = count - 1;
+    for (; left >= 258; left -= 258) {
+        code(0xC5, 8); // length 258
+        code(0, 5);    // distance 1
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7); // end of block
+    if (pending > 0)
+        put(0, 8 - pending);
+    const std::uint32_t adler = (std::uint32_t(count % 65521) << 16) | 1u; // zeros leave the first sum at 1
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((adler >> shift) & 0xFF);
+    return out;
+}
+
+// A true stream that inflates to a gigabyte of zeros: no account set comes
+// near that, and a restore would hold it all in memory and then write it to
+// a disk that may not have room for it.
+TEST(DecompressStream, RefusesMoreThanAnyAccountSet)
+{
+    QByteArray small = header(10 << 20) + zerosStream(10 << 20);
+    ASSERT_TRUE(DecompressStream(small)); // the stream is sound
+    EXPECT_TRUE(small == QByteArray(10 << 20, '\0'));
+
+    constexpr qint64 kGigabyte = 1000 * 1000 * 1000;
+    const QByteArray stream = header(std::uint32_t(kGigabyte)) + zerosStream(kGigabyte);
+    ASSERT_LT(stream.size(), 8 << 20);
+    QByteArray copy = stream;
+    EXPECT_FALSE(DecompressStream(copy));
+    EXPECT_TRUE(copy == stream);
+}
+
+// The limit a restore passes is the room on the disk it writes to.
+TEST(DecompressStream, RefusesMoreThanTheGivenLimit)
+{
+    const QByteArray data = tableLikeBytes(3 << 20);
+    QByteArray stream = data;
+    ASSERT_TRUE(CompressStream(stream));
+    const QByteArray valid = stream;
+    EXPECT_FALSE(DecompressStream(stream, data.size() - 1));
+    EXPECT_TRUE(stream == valid);
+    EXPECT_TRUE(DecompressStream(stream, data.size()));
+    EXPECT_TRUE(stream == data);
+
+    const qint64 limit = BackupBodyLimitFor(QDir::tempPath());
+    EXPECT_GT(limit, 0);
+    EXPECT_LE(limit, kMaxBackupBody);
+    EXPECT_LT(limit, QStorageInfo(QDir::tempPath()).bytesAvailable());
+    EXPECT_EQ(BackupBodyLimitFor(QStringLiteral("/no/such/folder")), 0);
 }
 
 // A header claiming 4 GiB in front of a few bytes is refused before anything

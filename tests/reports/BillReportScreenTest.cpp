@@ -38,6 +38,21 @@ const QByteArray kBillXml = QByteArrayLiteral(
     "[从表.\"SPNAME\"] [从表.\"SPQTY\"]</Text></Band>"
     "</HolmReport>");
 
+// A one-band template whose only element shows `text`.
+QByteArray templateShowing(const QString& text)
+{
+    return QByteArrayLiteral("<HolmReport version=\"1\" name=\"单行\">"
+                             "<Page paper=\"A5\" width=\"148\" height=\"210\"/>"
+                             "<Band kind=\"Master\" height=\"8\"><Text x=\"0\" y=\"0\" width=\"100\" height=\"6\">")
+        + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</Text></Band></HolmReport>");
+}
+
+// How a message quotes a text: by its first 40 characters.
+QString quotedStart(const QString& text)
+{
+    return text.size() > 40 ? text.left(40) + u'…' : text;
+}
+
 class BillReportScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,6 +73,28 @@ protected:
         previous_ = installPrintHooks(hooks);
     }
     void TearDown() override { installPrintHooks(previous_); }
+
+    // Chooses "导入格式" with a name and a file, as the import dialog does,
+    // and answers the question that may follow.
+    void importAs(TfrmBillReport& s, const QString& name, const QString& file, std::optional<bool> answer = {})
+    {
+        ui.queueModal([name, file](QDialog& d) {
+            auto& import = static_cast<TfrmImPortReport&>(d);
+            import.edtName->setText(name);
+            import.edtFile->setText(file);
+            return true;
+        });
+        if (answer)
+            *answer ? ui.queueYes() : ui.queueNo();
+        s.btnImport->click();
+    }
+    QString writeTemplate(const QString& fileName, const QByteArray& document)
+    {
+        QFile file(dir.filePath(fileName));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document);
+        return file.fileName();
+    }
 
     bool printed() { return t.scalar(QStringLiteral("SELECT ISPRINT FROM BUSBILL WHERE BILLCODE='XS-1'")).toBool(); }
     void usePrinter(const QString& name) { appContext().settings.printer = name; }
@@ -205,6 +242,137 @@ TEST_F(BillReportScreen, AnUnknownPrinterOpensThePrintDialog)
         ui.expectWarning(QStringLiteral("请选择打印机。"));
         s.cbbPrinter->hidePopup();
     });
+    ui.expectNothingMore();
+}
+
+// Expressions nested far beyond any real template used to be stored by the
+// import and then end every program that previewed them.
+TEST_F(BillReportScreen, TemplatesNestedTooDeepAreRefusedAtImportAndPreview)
+{
+    struct Deep {
+        const char* name;
+        QString text;
+    };
+    const Deep cases[] = {
+        {"20,000 brackets", u'[' + QStringLiteral("(").repeated(20000) + u'1' + QStringLiteral(")").repeated(20000) + u']'},
+        {"50,000 terms", QStringLiteral("[1") + QStringLiteral("+1").repeated(49999) + u']'},
+        {"50,000 signs", u'[' + QStringLiteral("-").repeated(50000) + QStringLiteral("1]")},
+    };
+    for (const Deep& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString why = QStringLiteral("“%1”中的表达式有误：表达式嵌套过深（超过 200 层）").arg(quotedStart(c.text));
+        const QByteArray document = templateShowing(c.text);
+        const QString file = writeTemplate(QStringLiteral("deep.fr3"), document);
+        onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+            importAs(s, QStringLiteral("深层"), file);
+            ui.expectError(QStringLiteral("导入失败：") + why);
+            EXPECT_EQ(s.entries().size(), 1u);
+        });
+        EXPECT_FALSE(ReportTemplates::nameTaken(t.db(), QStringLiteral("深层")));
+
+        // one stored some other way is refused by preview, print and design alike
+        ReportTemplates::add(t.db(), TBillType::btSXCH, QStringLiteral("深层"), document);
+        usePrinter(kInstalled);
+        onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+            s.selectTemplate(QStringLiteral("深层"));
+            s.btnPreview->click();
+            ui.expectError(QStringLiteral("错误信息：") + why);
+            s.btnPrint->click();
+            ui.expectError(QStringLiteral("错误信息：") + why);
+            ui.queueModal([&](QDialog& d) {
+                auto& designer = dynamic_cast<TfrmReportDesigner&>(d);
+                designer.showPreview();
+                EXPECT_EQ(designer.lblPreviewError->text(), QStringLiteral("预览失败：") + why);
+                return false;
+            });
+            s.btnDesign->click();
+        });
+        EXPECT_FALSE(printed());
+        ReportTemplates::remove(t.db(), QStringLiteral("深层"), TBillType::btSXCH);
+    }
+    ui.expectNothingMore();
+}
+
+// A misspelt field used to lock its template out of the designer, the only
+// place it could be mended.
+TEST_F(BillReportScreen, AMisspeltFieldCanStillBeDesignedAndPutRight)
+{
+    ReportTemplates::add(t.db(), TBillType::btSXCH, QStringLiteral("拼错的"),
+                         templateShowing(QStringLiteral("单号：[主表.\"BILLCOD\"]")));
+    const QString why = QStringLiteral("“单号：[主表.\"BILLCOD\"]”中的表达式有误：数据源“主表”中没有字段“BILLCOD”");
+    const QString question = QStringLiteral("预览失败：") + why + QStringLiteral("\n是否仍要保存该格式？");
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        s.chkKeepOpen->setChecked(true);
+        s.selectTemplate(QStringLiteral("拼错的"));
+        s.btnPreview->click();
+        ui.expectError(QStringLiteral("错误信息：") + why);
+
+        // the designer opens; saving it still broken asks first
+        ui.queueModal([&](QDialog& d) {
+            auto& designer = dynamic_cast<TfrmReportDesigner&>(d);
+            designer.changeReport(QStringLiteral("name"), [](ReportTemplate& r) { r.name = QStringLiteral("未改完"); });
+            ui.queueNo();
+            EXPECT_FALSE(designer.save());
+            ui.expectQuestion(question);
+            ui.queueYes();
+            EXPECT_TRUE(designer.save());
+            ui.expectQuestion(question);
+            return true;
+        });
+        s.btnDesign->click();
+        EXPECT_TRUE(ReportTemplates::document(t.db(), QStringLiteral("拼错的")).contains("未改完"));
+
+        // and mended it saves without a question and previews again
+        s.selectTemplate(QStringLiteral("拼错的"));
+        ui.queueModal([&](QDialog& d) {
+            auto& designer = dynamic_cast<TfrmReportDesigner&>(d);
+            designer.select(0, 0);
+            designer.changeElement(QStringLiteral("text"),
+                                   [](ReportElement& e) { e.text = QStringLiteral("单号：[主表.\"BILLCODE\"]"); });
+            EXPECT_TRUE(designer.save());
+            return true;
+        });
+        s.btnDesign->click();
+        s.selectTemplate(QStringLiteral("拼错的"));
+        ui.queueModal([](QDialog&) { return false; }); // the preview window
+        s.btnPreview->click();
+        EXPECT_EQ(s.engine().prepared().texts(0), QStringList{QStringLiteral("单号：XS-1")});
+    });
+    ui.expectNothingMore();
+}
+
+TEST_F(BillReportScreen, ATemplateOfAnotherKindIsImportedOnlyWhenWanted)
+{
+    const QString file = writeTemplate(QStringLiteral("transfer.fr3"),
+                                       templateShowing(QStringLiteral("调入：[主表.\"INCK\"]")));
+    const QString question = QStringLiteral("预览失败：“调入：[主表.\"INCK\"]”中的表达式有误：数据源“主表”中没有字段“INCK”\n"
+                                            "该格式可能不是本类单据的格式，是否仍要导入？");
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        importAs(s, QStringLiteral("调货单格式"), file, false);
+        ui.expectQuestion(question);
+        EXPECT_FALSE(ReportTemplates::nameTaken(t.db(), QStringLiteral("调货单格式")));
+
+        importAs(s, QStringLiteral("调货单格式"), file, true);
+        ui.expectQuestion(question);
+        ui.expectInfo(QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));
+        EXPECT_EQ(s.entries().size(), 2u);
+    });
+    ui.expectNothingMore();
+}
+
+TEST_F(BillReportScreen, ACancelledPrintDialogKeepsTheScreenOpen)
+{
+    usePrinter(QStringLiteral("已经拆掉的打印机"));
+    onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
+        ASSERT_FALSE(s.chkKeepOpen->isChecked());
+        ui.queueModal([](QDialog& d) {
+            EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+            return false;
+        });
+        s.btnPrint->click();
+        EXPECT_NE(s.result(), QDialog::Accepted);
+    });
+    EXPECT_FALSE(printed());
     ui.expectNothingMore();
 }
 

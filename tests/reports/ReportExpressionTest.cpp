@@ -152,6 +152,67 @@ INSTANTIATE_TEST_SUITE_P(
                       Wrong{"[1.2.3]", "数字“1.2.3”无效"},
                       Wrong{"[99999999999999 * 99999999]", "计算结果超出范围：99999999999999 × 99999999。"}));
 
+QString repeated(const char* piece, int times)
+{
+    return QString::fromUtf8(piece).repeated(times);
+}
+
+// Texts far deeper than any template, as a hostile or broken file holds
+// them: refused with a message instead of overflowing the stack in the
+// parser, the evaluation or the freeing of the tree.
+TEST(ReportExpression, NestingBeyondTheLimitIsRefused)
+{
+    const QString tooDeep = QStringLiteral("表达式嵌套过深（超过 200 层）");
+    struct Deep {
+        const char* name;
+        QString text;
+        QString message;
+    };
+    const Deep cases[] = {
+        {"20,000 brackets", u'[' + repeated("(", 20000) + u'1' + repeated(")", 20000) + u']', tooDeep},
+        {"50,000 terms", QStringLiteral("[1") + repeated("+1", 49999) + u']', tooDeep},
+        {"50,000 signs", u'[' + repeated("-", 50000) + QStringLiteral("1]"), tooDeep},
+        {"201 brackets", u'[' + repeated("(", 201) + u'1' + repeated(")", 201) + u']', tooDeep},
+        {"201 terms", QStringLiteral("[1") + repeated("*1", 200) + u']', tooDeep},
+        {"a call per level", u'[' + repeated("SmallToBig(", 300) + u'1' + repeated(")", 300) + u']', tooDeep},
+        {"6,000 arguments", QStringLiteral("[FormatFloat('0'") + repeated(",1", 6000) + QStringLiteral(")]"),
+         QStringLiteral("表达式过长（超过 5000 项）")},
+        {"a sum in a sum", QStringLiteral("[SUM(1 + SUM(从表.\"QTY\"))]"), QStringLiteral("SUM 中不能再使用 SUM")},
+    };
+    const ReportData data = billData(2);
+    for (const Deep& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            shown(data, c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            // The text is quoted only by its start.
+            const QString start = c.text.size() > 40 ? c.text.left(40) + u'…' : c.text;
+            EXPECT_EQ(e.message(), QStringLiteral("“%1”中的表达式有误：%2").arg(start, c.message));
+        }
+    }
+}
+
+TEST(ReportExpression, NestingUpToTheLimitIsShown)
+{
+    struct Deep {
+        const char* name;
+        QString text;
+        const char* expected;
+    };
+    const Deep cases[] = {
+        {"199 brackets", u'[' + repeated("(", 199) + u'1' + repeated(")", 199) + u']', "1"},
+        {"200 terms", QStringLiteral("[1") + repeated("+1", 199) + u']', "200"},
+        {"199 signs", u'[' + repeated("-", 199) + QStringLiteral("1]"), "-1"},
+        {"many brackets side by side", repeated("[1+1]", 3000), nullptr},
+    };
+    const ReportData data = billData(2);
+    for (const Deep& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(data, c.text), c.expected ? QString::fromUtf8(c.expected) : repeated("2", 3000));
+    }
+}
+
 TEST(ReportExpression, FieldsOfASourceWithoutRowsPrintEmpty)
 {
     const ReportData data; // no header row, no lines

@@ -4,7 +4,7 @@
 #include "ServiceProcess.h"
 #include "ShopOnServer.h"
 
-#include "common/Compression.h"
+#include "data/Compression.h"
 #include "data/ServerRequests.h"
 #include "data/fb/Statement.h"
 #include "support/FirebirdServer.h"

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
+
 struct ReportExpression::Node {
     enum class Kind { Literal, Field, Name, Call, Negate, Binary };
     Kind kind = Kind::Literal;
@@ -16,12 +18,28 @@ struct ReportExpression::Node {
     QString name;   // Field, Name, Call
     QChar op;       // Binary
     std::vector<std::shared_ptr<const Node>> args;
+    int height = 1; // levels from here down, this node included
 };
 
 namespace {
 
 using Node = ReportExpression::Node;
 using NodePtr = std::shared_ptr<const Node>;
+
+// Evaluation and the freeing of a tree recurse once per level, and the
+// parser a few times per bracket, all on the stack: a template that nests
+// deeper than any real one (a chain of 1+1+... is a level per operator) is
+// refused before it can overflow it. No real expression comes near either
+// limit.
+constexpr int kMaxDepth = 200;
+constexpr int kMaxNodes = 5000;
+// Texts quoted in a message are cut to this many characters.
+constexpr qsizetype kQuotedLength = 40;
+
+QString clipped(QStringView text)
+{
+    return text.size() <= kQuotedLength ? text.toString() : text.left(kQuotedLength).toString() + u'…';
+}
 
 bool isNameStart(QChar c)
 {
@@ -42,12 +60,42 @@ public:
         NodePtr node = expression();
         skipBlanks();
         if (pos_ < text_.size())
-            fail(QStringLiteral("多余的“%1”").arg(text_.mid(pos_).toString()));
+            fail(QStringLiteral("多余的“%1”").arg(clipped(text_.mid(pos_))));
         return node;
     }
 
 private:
     [[noreturn]] void fail(const QString& what) const { throw ReportError(what); }
+
+    // One level of the parser's own recursion: a bracket, a sign, a call.
+    class Level {
+    public:
+        explicit Level(Parser& p) : p_(p)
+        {
+            if (++p_.depth_ > kMaxDepth)
+                p_.tooDeep();
+        }
+        ~Level() { --p_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
+    [[noreturn]] void tooDeep() const { fail(QStringLiteral("表达式嵌套过深（超过 %1 层）").arg(kMaxDepth)); }
+
+    // Every node is made here, so that the tree is held to the limits.
+    NodePtr made(std::shared_ptr<Node> node)
+    {
+        if (++nodes_ > kMaxNodes)
+            fail(QStringLiteral("表达式过长（超过 %1 项）").arg(kMaxNodes));
+        for (const NodePtr& arg : node->args)
+            node->height = std::max(node->height, arg->height + 1);
+        if (node->height > kMaxDepth)
+            tooDeep();
+        return node;
+    }
 
     void skipBlanks()
     {
@@ -77,11 +125,12 @@ private:
         node->kind = Node::Kind::Binary;
         node->op = op;
         node->args = {std::move(left), std::move(right)};
-        return node;
+        return made(std::move(node));
     }
 
     NodePtr expression()
     {
+        const Level level(*this);
         NodePtr left = term();
         for (;;) {
             if (take(u'+'))
@@ -109,10 +158,11 @@ private:
     NodePtr unary()
     {
         if (take(u'-')) {
+            const Level level(*this);
             auto node = std::make_shared<Node>();
             node->kind = Node::Kind::Negate;
             node->args = {unary()};
-            return node;
+            return made(std::move(node));
         }
         take(u'+');
         return primary();
@@ -161,7 +211,7 @@ private:
         node->name = pos_ < text_.size() && text_[pos_] == u'"' ? quoted(u'"') : name();
         if (node->name.isEmpty())
             fail(QStringLiteral("字段名为空"));
-        return node;
+        return made(std::move(node));
     }
 
     NodePtr primary()
@@ -179,7 +229,7 @@ private:
         if (c == u'\'') {
             auto node = std::make_shared<Node>();
             node->literal = quoted(u'\'');
-            return node;
+            return made(std::move(node));
         }
         if (c.isDigit())
             return numberLiteral();
@@ -198,16 +248,24 @@ private:
         node->name = identifier;
         if (take(u'(')) {
             node->kind = Node::Kind::Call;
+            // A sum inside a sum would go over every line once per line, and
+            // so on for each level: a few levels would never finish.
+            const bool isSum = identifier.compare(u"SUM", Qt::CaseInsensitive) == 0;
+            if (isSum && inSum_)
+                fail(QStringLiteral("SUM 中不能再使用 SUM"));
+            const bool outerInSum = inSum_;
+            inSum_ = inSum_ || isSum;
             if (!take(u')')) {
                 do
                     node->args.push_back(expression());
                 while (take(u','));
                 expect(u')');
             }
+            inSum_ = outerInSum;
         } else {
             node->kind = Node::Kind::Name;
         }
-        return node;
+        return made(std::move(node));
     }
 
     NodePtr numberLiteral()
@@ -218,14 +276,17 @@ private:
         const QStringView digits = text_.mid(start, pos_ - start);
         const std::optional<Decimal> value = Decimal::tryParse(digits);
         if (!value)
-            fail(QStringLiteral("数字“%1”无效").arg(digits.toString()));
+            fail(QStringLiteral("数字“%1”无效").arg(clipped(digits)));
         auto node = std::make_shared<Node>();
         node->literal = *value;
-        return node;
+        return made(std::move(node));
     }
 
     QStringView text_;
     qsizetype pos_ = 0;
+    int depth_ = 0;
+    int nodes_ = 0;
+    bool inSum_ = false;
 };
 
 Decimal toNumber(const fb::Value& value)
@@ -437,7 +498,7 @@ ReportText ReportText::parse(const QString& text)
             i = end + 1;
         }
     } catch (const ReportError& e) {
-        throw ReportError(QStringLiteral("“%1”中的表达式有误：%2").arg(text, e.message()));
+        throw ReportError(QStringLiteral("“%1”中的表达式有误：%2").arg(clipped(text), e.message()));
     }
     if (!literal.isEmpty())
         result.parts_.push_back({literal, std::nullopt});
@@ -459,7 +520,7 @@ ReportText::Result ReportText::evaluate(const ReportContext& context, QStringVie
                 result.number = reportNumber(value);
         }
     } catch (const ReportError& e) {
-        throw ReportError(QStringLiteral("“%1”中的表达式有误：%2").arg(source_, e.message()));
+        throw ReportError(QStringLiteral("“%1”中的表达式有误：%2").arg(clipped(source_), e.message()));
     }
     if (result.number && isNumberFormat(format))
         result.number = Decimal::parse(formatReportNumber(*result.number, format).remove(u','));

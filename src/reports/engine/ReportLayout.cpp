@@ -134,6 +134,14 @@ QStringList PreparedReport::texts(int index) const
     return result;
 }
 
+void checkReportTexts(const ReportTemplate& report)
+{
+    for (const ReportBand& band : report.bands)
+        for (const ReportElement& e : band.elements)
+            if (e.kind == ElementKind::Text || e.kind == ElementKind::Barcode)
+                ReportText::parse(e.text);
+}
+
 PreparedReport prepareReport(const ReportTemplate& report, const ReportData& data)
 {
     // Every text is parsed before anything is laid out, so a wrong

@@ -47,3 +47,7 @@ struct PreparedReport {
 // Throws ReportError for an expression that is wrong or cannot be evaluated
 // (naming the text it stands in).
 PreparedReport prepareReport(const ReportTemplate& report, const ReportData& data);
+
+// The first step of prepareReport alone: every text of the template is
+// parsed, whatever its data. Throws ReportError for the first wrong one.
+void checkReportTexts(const ReportTemplate& report);

@@ -384,6 +384,21 @@ bool TfrmReportDesigner::save()
         ShowWarning(QStringLiteral("报表格式无法保存：") + e.message().mid(kReportFormatErrorPrefix.size()));
         return false;
     }
+    // A template that cannot be shown over its data is kept only when the
+    // user wants it so (to finish it later); the designer opens it anyway.
+    // Without data bound only the expressions themselves can be judged.
+    static const ReportData kNoData;
+    const ReportData& data = data_ ? *data_ : kNoData;
+    const bool bound = !data.master.isEmpty() || !data.details.empty() || !data.variables.categories().isEmpty();
+    try {
+        if (bound)
+            prepareReport(report_, data);
+        else
+            checkReportTexts(report_);
+    } catch (const ReportError& e) {
+        if (!AskYesNo(QStringLiteral("预览失败：%1\n是否仍要保存该格式？").arg(e.message())))
+            return false;
+    }
     modified_ = false;
     emit saved(document);
     return true;

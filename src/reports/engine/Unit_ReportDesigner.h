@@ -5,7 +5,8 @@
 // sized with the mouse or in the editor; "撤销" takes back the last steps;
 // the "预览" tab shows the template over the bound data as it stands;
 // "保存" hands the new document out through saved() (the designer stays
-// open). Closing with unsaved changes asks whether to save them.
+// open); a template that does not preview over the data is saved only when
+// the user says so. Closing with unsaved changes asks whether to save them.
 
 #include "common/UnitBase.h"
 #include "reports/engine/DesignerCanvas.h"

@@ -197,10 +197,10 @@ std::optional<QString> TfrmBillReport::currentName()
     return name;
 }
 
-void TfrmBillReport::bindData()
+void TfrmBillReport::bindData(ReportEngine& engine)
 {
-    engine_.setData(data_);
-    ReportVariables& v = engine_.variables();
+    engine.setData(data_);
+    ReportVariables& v = engine.variables();
     v.define(kUserVariables, QStringLiteral("SumRow"), 10);
     v.define(kUserVariables, QStringLiteral("RecordCount"), static_cast<qint64>(data_.details.size()));
     v.define(kUserVariables, QStringLiteral("dBeginDate"), FBeginDate.isValid() ? fb::Value(FBeginDate) : fb::Value());
@@ -216,7 +216,7 @@ void TfrmBillReport::bindData()
     for (const auto& field : company)
         v.define(kCompanyVariables, QString::fromLatin1(field.name), field.value);
     Tdm* dm = &dm_;
-    engine_.data().setDepotNameLookup([dm](qint64 id) { return dm->GetDepotName(static_cast<int>(id)); });
+    engine.data().setDepotNameLookup([dm](qint64 id) { return dm->GetDepotName(static_cast<int>(id)); });
 }
 
 bool TfrmBillReport::prepare(const QString& name)
@@ -224,7 +224,7 @@ bool TfrmBillReport::prepare(const QString& name)
     try {
         engine_.clear();
         engine_.loadFromBytes(ReportTemplates::document(dm_.db(), name));
-        bindData();
+        bindData(engine_);
         engine_.prepare();
         return true;
     } catch (const std::exception& e) {
@@ -272,6 +272,7 @@ void TfrmBillReport::printDirect()
     if (!prepare(*name))
         return;
     try {
+        // A cancelled print dialog leaves the screen as it was.
         if (engine_.print(chosenPrinter(), this) == PrintResult::Cancelled)
             return;
     } catch (const std::exception& e) {
@@ -284,9 +285,14 @@ void TfrmBillReport::printDirect()
 void TfrmBillReport::design()
 {
     const auto name = currentName();
-    if (!name || !prepare(*name))
+    if (!name)
         return;
     try {
+        // Not prepared first: a template that does not preview (a misspelt
+        // field) must still open here to be put right.
+        engine_.clear();
+        engine_.loadFromBytes(ReportTemplates::document(dm_.db(), *name));
+        bindData(engine_);
         // The designer works on a file of the program folder, as a shop's
         // own tools may also read it.
         const QString file = appContext().programDir + QStringLiteral("Reports/temp.fr3");
@@ -409,9 +415,20 @@ void TfrmBillReport::importTemplate()
         if (!in.open(QIODevice::ReadOnly))
             throw ReportError(in.errorString());
         const QByteArray doc = in.readAll();
-        // A file this program cannot print is refused before it is stored.
+        // What preview would refuse is refused before it is stored: a file
+        // this program cannot read, an expression it cannot parse.
         ReportEngine check;
         check.loadFromBytes(doc);
+        checkReportTexts(check.reportTemplate());
+        // One that does not preview over this kind's data was most likely
+        // made for another kind of printout.
+        bindData(check);
+        try {
+            check.prepare();
+        } catch (const ReportError& e) {
+            if (!AskYesNo(QStringLiteral("预览失败：%1\n该格式可能不是本类单据的格式，是否仍要导入？").arg(e.message())))
+                return;
+        }
         ReportTemplates::add(dm_.db(), type_, dialog.edtName->text().trimmed(), doc);
         loadList();
         ShowInfo(QStringLiteral("导入成功，如需更改显示顺序，可点击更改序号进行排序"));

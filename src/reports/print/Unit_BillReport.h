@@ -69,7 +69,7 @@ private:
     std::optional<QString> currentName();
     // Loads the template and binds the data; false after telling the error.
     bool prepare(const QString& name);
-    void bindData();
+    void bindData(ReportEngine& engine);
     void doneWithPrintout();
     QString chosenPrinter() const;
 
