@@ -1,5 +1,7 @@
 #include "app/UnitMain.h"
 
+#include <QApplication>
+
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
 #include "app/ScreenRegistry.h"
@@ -108,6 +110,13 @@ QString TfrmMain::titleFor(const AppContext& app)
 {
     return QStringLiteral("禾岚进销存普及版 ") + GetMajorMinorVersion() + QStringLiteral(" - 【") + app.company.name
         + QStringLiteral("】");
+}
+
+void TfrmMain::refreshTitle()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TfrmMain*>(w))
+            main->setWindowTitle(titleFor(main->app_));
 }
 
 void TfrmMain::buildMenu()
