@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "framework/FormRoutines.h"
+
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
 #include "app/ScreenRegistry.h"
@@ -57,9 +59,7 @@ TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(pare
     applyTabRowRule();
 }
 
-std::function<void(const QString&)> TfrmMain::openUrl = [](const QString& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-};
+std::function<void(const QString&)> TfrmMain::openUrl = OpenWithDesktop;
 
 TfrmMain::~TfrmMain()
 {
