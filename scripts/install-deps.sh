@@ -12,6 +12,7 @@ PACKAGES=(
   libzint-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk
+  qt6-translations-l10n
   unicode-data
   xvfb
 )

@@ -16,26 +16,13 @@ namespace {
 const QStringList kMovementTables = {QStringLiteral("YSYFMONEY"), QStringLiteral("SKFKBILL"),
                                      QStringLiteral("SZBILL")};
 
-bool cleared(const std::vector<Status>& statuses, const QString& table)
+bool ticks(const std::vector<bool>& ticked, const QString& table)
 {
     const auto& all = tables();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].name.compare(table, Qt::CaseInsensitive) == 0)
-            return statuses[i] == Status::Cleared;
+            return ticked[i];
     return false;
-}
-
-// One statement in a transaction of its own; the engine's message on failure.
-QString runAlone(Tdm& dm, const QString& sql)
-{
-    try {
-        fb::Transaction tr(dm.db());
-        fb::execute(tr, sql);
-        tr.commit();
-        return {};
-    } catch (const fb::Error& e) {
-        return e.message().isEmpty() ? QStringLiteral("?") : e.message();
-    }
 }
 
 } // namespace
@@ -102,29 +89,31 @@ Outcome clear(Tdm& dm, const std::vector<bool>& ticked, bool resetBalances)
 
     Outcome out;
     out.statuses.assign(all.size(), Status::NotRun);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!ticked[i])
-            continue;
-        // The name comes from the fixed list above, never from the user.
-        const QString error = runAlone(dm, QStringLiteral("DELETE FROM ") + all[i].name);
-        out.statuses[i] = error.isEmpty() ? Status::Cleared : Status::Failed;
-    }
-
-    if (resetBalances) {
-        if (cleared(out.statuses, QStringLiteral("YSYFMONEY"))) {
-            const QString error = runAlone(dm, QStringLiteral("update zlcustom set ysmoney=0, yfmoney=0"));
-            if (!error.isEmpty())
-                out.resetErrors << error;
+    std::size_t at = 0; // the table being deleted, to name the one that failed
+    try {
+        fb::Transaction tr(dm.db());
+        for (at = 0; at < all.size(); ++at) {
+            // The name comes from the fixed list above, never from the user.
+            if (ticked[at])
+                fb::execute(tr, QStringLiteral("DELETE FROM ") + all[at].name);
         }
-        const bool movementsGone = std::all_of(kMovementTables.cbegin(), kMovementTables.cend(),
-                                               [&](const QString& t) { return cleared(out.statuses, t); });
-        if (movementsGone) {
-            const QString error = runAlone(dm, QStringLiteral("UPDATE ZLBANK SET BANKMONEY=0"));
-            if (!error.isEmpty())
-                out.resetErrors << error;
+        if (resetBalances) {
+            if (ticks(ticked, QStringLiteral("YSYFMONEY")))
+                fb::execute(tr, QStringLiteral("update zlcustom set ysmoney=0, yfmoney=0"));
+            if (std::all_of(kMovementTables.cbegin(), kMovementTables.cend(),
+                            [&](const QString& t) { return ticks(ticked, t); }))
+                fb::execute(tr, QStringLiteral("UPDATE ZLBANK SET BANKMONEY=0"));
         }
+        tr.commit();
+    } catch (const fb::Error& e) {
+        if (at < all.size())
+            out.statuses[at] = Status::Failed;
+        out.error = e.message().isEmpty() ? QStringLiteral("?") : e.message();
+        return out;
     }
-
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (ticked[i])
+            out.statuses[i] = Status::Cleared;
     dm.WriteLog(QStringLiteral("执行了数据初始化清除操作"));
     return out;
 }

@@ -31,19 +31,21 @@ QString statusText(Status status);
 
 struct [[nodiscard]] Outcome {
     std::vector<Status> statuses; // one per entry of tables()
-    // Balance resets that failed after the tables were cleared, with the
-    // engine's message; empty when all went through.
-    QStringList resetErrors;
+    // The engine's message when the clearing failed and nothing was
+    // changed; empty when every ticked table was cleared.
+    QString error;
+    bool ok() const { return error.isEmpty(); }
 };
 
-// Deletes every ticked table, in order, each in its own transaction, so one
-// that fails (reported as Failed) neither undoes nor stops the others. With
-// resetBalances (the business-data choice) the parties' advance balances go
-// back to 0 when YSYFMONEY was cleared, and the accounts' movements
-// (BANKMONEY; the opening INITMONEY stays) when YSYFMONEY, SKFKBILL and SZBILL
-// were all cleared: only then are there no receipts, payments, advances or
-// income left that the movements stood for. Writes the log entry. `ticked`
-// has one flag per entry of tables().
+// Deletes every ticked table, in order, in one transaction: either all of
+// them are cleared (Cleared) or, when one fails (Failed), none is and the
+// rest stay NotRun. With resetBalances (the business-data choice) the
+// parties' advance balances go back to 0 when YSYFMONEY is cleared, and the
+// accounts' movements (BANKMONEY; the opening INITMONEY stays) when
+// YSYFMONEY, SKFKBILL and SZBILL are all cleared: only then are there no
+// receipts, payments, advances or income left that the movements stood for.
+// The resets belong to the same transaction. Writes the log entry when the
+// clearing went through. `ticked` has one flag per entry of tables().
 Outcome clear(Tdm& dm, const std::vector<bool>& ticked, bool resetBalances);
 
 } // namespace DataClearing

@@ -1,5 +1,6 @@
 #include "app/OperatorAdmin.h"
 
+#include "data/AppContext.h"
 #include "data/PasswordHash.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
@@ -195,6 +196,11 @@ void editOperator(Tdm& dm, const QString& code, const OperatorInput& in)
     if (fb::execute(tr, sql, params) != 1)
         throw fb::Error(QStringLiteral("没有编码为“%1”的操作员。").arg(code.trimmed()));
     tr.commit();
+    // The logged-in operator is found by name (password change, OPERMAN of
+    // every row written): renaming oneself renames the login too.
+    CurrentOperator& me = appContext().op;
+    if (me.code.trimmed() == code.trimmed())
+        me.name = in.name.trimmed();
 }
 
 void deleteOperator(Tdm& dm, const QString& code)

@@ -75,8 +75,9 @@ struct OperatorRecord {
 std::optional<OperatorRecord> loadOperator(Tdm& dm, const QString& code);
 
 // Changes the operator `code`: name, state and note as given; password,
-// question and answer only when typed (empty keeps the stored ones). Throws
-// fb::Error when there is no such operator.
+// question and answer only when typed (empty keeps the stored ones). When
+// `code` is the logged-in operator, the running login takes the new name.
+// Throws fb::Error when there is no such operator.
 void editOperator(Tdm& dm, const QString& code, const OperatorInput& in);
 
 // Removes the operator and his rights together. The administrator is never

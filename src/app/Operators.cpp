@@ -83,6 +83,18 @@ std::optional<QString> checkLogin(Tdm& dm, const QString& name, const QString& p
     tr.commit();
     if (!op || !op->mayLogIn || !PasswordHash::verify(password.trimmed(), op->passwordHash))
         return std::nullopt;
+    if (PasswordHash::needsUpgrade(op->passwordHash)) {
+        // Only now is the password known again: store it at today's cost.
+        // The login stands even when this write fails; the next one retries.
+        try {
+            fb::Transaction up(dm.db());
+            fb::execute(up, QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserCode=:sCode"),
+                        {{QStringLiteral("sPWD"), PasswordHash::make(password.trimmed())},
+                         {QStringLiteral("sCode"), op->code}});
+            up.commit();
+        } catch (const fb::Error&) {
+        }
+    }
     return op->code;
 }
 

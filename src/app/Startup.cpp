@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/ProgramApplication.h"
 #include "app/Screens.h"
+#include "app/ShutdownSignals.h"
 #include "app/SingleInstance.h"
 #include "app/UnitMain.h"
 #include "app/Unit_Login.h"
@@ -12,16 +14,22 @@
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
 #include "framework/DmScreens.h"
+#include "data/fb/Database.h"
 #include "data/fb/Error.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QProcess>
 #include <QScreen>
 #include <QToolTip>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
 
 
 namespace Startup {
@@ -37,7 +45,8 @@ SingleInstance& instance()
 void fixFormats(QApplication& application)
 {
     QApplication::setApplicationName(QStringLiteral("禾岚进销存普及版"));
-    QApplication::setApplicationDisplayName(QStringLiteral("禾岚进销存普及版"));
+    // No display name: Qt would append it to every window title, and the
+    // main window's title already begins with the program's name.
     // Dates, times and numbers are written by the program's own fixed
     // formats ("yyyy-MM-dd", "hh:mm:ss", Decimal); the C locale keeps
     // anything Qt formats by itself equally independent of the user's region.
@@ -46,6 +55,21 @@ void fixFormats(QApplication& application)
     tips.setColor(QPalette::ToolTipText, Qt::red);
     QToolTip::setPalette(tips);
     Q_UNUSED(application);
+}
+
+// A stop signal at any screen: whatever is open is rolled back and
+// detached, the single-instance lock goes, and the process ends at once —
+// unwinding modal screens one by one could ask the user questions.
+void endOnSignal(int)
+{
+    try {
+        fb::shutdownAllConnections();
+    } catch (const std::exception&) {
+        // ending anyway; the engine rolls back what a dead process left
+    }
+    instance().release();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void showServerSettings(const AppContext& app)
@@ -61,10 +85,23 @@ void showServerSettings(const AppContext& app)
 
 } // namespace
 
+bool loadQtTranslations()
+{
+    // Qt's own dialogs (file choosers, input boxes) speak Chinese too.
+    static QTranslator qtTexts;
+    if (!qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(&qtTexts);
+    return true;
+}
+
 int run(QApplication& application)
 {
     static WidgetUiHost host;
     installUiHost(&host);
+    loadQtTranslations();
+    ShutdownSignals::install(endOnSignal);
 
     if (!instance().acquire()) {
         ShowInfo(QStringLiteral("应用程序已经运行。 "));
@@ -93,6 +130,7 @@ int run(QApplication& application)
         TfrmSelectDB selectDB(app);
         if (!selectDB.openCatalogue())
             return 1;
+        ShutdownSignals::install(); // the engine has set its own handlers by now
         uiHost().runModal(selectDB);
         if (!selectDB.CanLogin())
             return 0;
@@ -108,6 +146,7 @@ int run(QApplication& application)
         showServerSettings(app);
         return 1;
     }
+    ShutdownSignals::install();
 
     {
         TfrmLogin login(dm);
@@ -117,10 +156,12 @@ int run(QApplication& application)
     }
     dm.loadRights(); // once per login: the menu and every screen apply them
 
+    ProgramApplication::setLog([&dm](const QString& text) { dm.WriteLog(text); });
     registerAllScreens(dm);
     TfrmMain mainWindow(dm, app);
     mainWindow.showMaximized();
     const int code = QApplication::exec();
+    ProgramApplication::setLog({});
     dm.DataModuleDestroy();
     instance().release();
     return code;

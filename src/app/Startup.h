@@ -13,4 +13,7 @@ int run(QApplication& application);
 // single-instance lock, so the lock goes first.
 void restart();
 
+// Loads Qt's Chinese texts for its own dialogs; false when they are missing.
+bool loadQtTranslations();
+
 } // namespace Startup

@@ -1,5 +1,9 @@
 #include "app/UnitMain.h"
 
+#include <QApplication>
+
+#include "framework/FormRoutines.h"
+
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
 #include "framework/DmScreens.h"
@@ -56,9 +60,7 @@ TfrmMain::TfrmMain(Tdm& dm, AppContext& app, QWidget* parent) : QMainWindow(pare
     applyTabRowRule();
 }
 
-std::function<void(const QString&)> TfrmMain::openUrl = [](const QString& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-};
+std::function<void(const QString&)> TfrmMain::openUrl = OpenWithDesktop;
 
 TfrmMain::~TfrmMain()
 {
@@ -109,6 +111,13 @@ QString TfrmMain::titleFor(const AppContext& app)
 {
     return QStringLiteral("禾岚进销存普及版 ") + GetMajorMinorVersion() + QStringLiteral(" - 【") + app.company.name
         + QStringLiteral("】");
+}
+
+void TfrmMain::refreshTitle()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TfrmMain*>(w))
+            main->setWindowTitle(titleFor(main->app_));
 }
 
 void TfrmMain::buildMenu()

@@ -25,6 +25,8 @@ public:
     Tdm& dm() const { return dm_; }
     // The main window's title for the current company.
     static QString titleFor(const AppContext& app);
+    // Puts the running company name into the title of the open main window.
+    static void refreshTitle();
 
     // The second-level menu items (the module names of the rights), and the
     // item of a name.

@@ -137,7 +137,9 @@ void TfrmInitSys::btnStartClick()
     }
     for (int i = 0; i < static_cast<int>(outcome.statuses.size()); ++i)
         lvTables_->topLevelItem(i)->setText(kStatusColumn, DataClearing::statusText(outcome.statuses[i]));
-    // The tables are cleared; balances left standing would not match them.
-    if (!outcome.resetErrors.isEmpty())
-        ShowError(QStringLiteral("重置往来单位及结算帐户余额失败，错误信息：") + outcome.resetErrors.join(QLatin1Char('\n')));
+    // Said in a message as well: the list with the statuses may be folded away.
+    if (outcome.ok())
+        ShowInfo(QStringLiteral("数据清除完成。"));
+    else
+        ShowError(QStringLiteral("数据清除失败，没有清除任何数据。错误信息：") + outcome.error);
 }

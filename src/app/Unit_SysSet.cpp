@@ -1,5 +1,7 @@
 #include "app/Unit_SysSet.h"
 
+#include "app/UnitMain.h"
+
 #include "common/ErrorText.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
@@ -352,6 +354,7 @@ bool TfrmSysSet::saveCompany()
         ShowError(QStringLiteral("保存失败，错误信息：") + e.message());
         return false;
     }
+    TfrmMain::refreshTitle(); // the title names the company
     ShowInfo(QStringLiteral("公司信息保存成功！"));
     return true;
 }

@@ -1,11 +1,10 @@
 // 禾岚进销存普及版 — program entry.
 
+#include "app/ProgramApplication.h"
 #include "app/Startup.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    ProgramApplication application(argc, argv);
     return Startup::run(application);
 }

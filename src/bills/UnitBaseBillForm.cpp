@@ -98,6 +98,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QSt
     : TfrmBase(parent), dm_(dm), billType_(billType.toUpper())
 {
     setObjectName(objectName);
+    keepOpenOnEscape(); // an unsaved bill is lost only through 关闭
     resize(916, 599);
 
     lblTitle = new QLabel(this);

@@ -15,6 +15,10 @@ void TfrmBase::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && (!isWindow() || !escapeCloses_)) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -16,8 +16,19 @@ QWidget* WidgetUiHost::parentWindow() const
     return QApplication::activeWindow();
 }
 
+void WidgetUiHost::closeWaitWindow()
+{
+    if (waitWindow_) {
+        waitWindow_->EndWait();
+        waitWindow_.reset();
+    }
+    for (; waitCursors_ > 0; --waitCursors_)
+        QApplication::restoreOverrideCursor();
+}
+
 void WidgetUiHost::showMessage(MessageKind kind, const QString& title, const QString& text)
 {
+    closeWaitWindow();
     TfrmMsgDialog box(parentWindow());
     box.prepare(kind, title, text);
     box.ShowMessage(title, text);
@@ -25,6 +36,7 @@ void WidgetUiHost::showMessage(MessageKind kind, const QString& title, const QSt
 
 bool WidgetUiHost::askYesNo(const QString& title, const QString& text)
 {
+    closeWaitWindow();
     TfrmMsgDialog box(parentWindow());
     box.prepare(MessageKind::Question, title, text);
     return box.ShowMessage(title, text);
@@ -33,6 +45,7 @@ bool WidgetUiHost::askYesNo(const QString& title, const QString& text)
 std::optional<QString> WidgetUiHost::askText(const QString& caption, const QString& prompt, const QString& initial,
                                              bool masked)
 {
+    closeWaitWindow();
     bool ok = false;
     const QString text = QInputDialog::getText(parentWindow(), caption, prompt,
                                                masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
@@ -52,29 +65,35 @@ QString WidgetUiHost::qtFilter(const QString& filter)
 
 QString WidgetUiHost::askOpenFile(const QString& title, const QString& folder, const QString& filter)
 {
+    closeWaitWindow();
     return QFileDialog::getOpenFileName(parentWindow(), title, folder, qtFilter(filter));
 }
 
 QString WidgetUiHost::askSaveFile(const QString& title, const QString& folder, const QString& filter)
 {
+    closeWaitWindow();
     return QFileDialog::getSaveFileName(parentWindow(), title, folder, qtFilter(filter));
 }
 
 QString WidgetUiHost::askFolder(const QString& title, const QString& folder)
 {
+    closeWaitWindow();
     return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
 }
 
 int WidgetUiHost::runModal(QDialog& dialog)
 {
+    closeWaitWindow();
     return dialog.exec();
 }
 
 void WidgetUiHost::beginWait(const QString& text)
 {
-    if (waitDepth_++ == 0)
+    ++waitDepth_;
+    if (!waitWindow_)
         waitWindow_ = std::make_unique<TfrmProcess>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++waitCursors_;
     waitWindow_->beginWait(text);
 }
 
@@ -82,8 +101,11 @@ void WidgetUiHost::endWait()
 {
     if (waitDepth_ == 0)
         return;
-    QApplication::restoreOverrideCursor();
-    if (--waitDepth_ == 0) {
+    if (waitCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitCursors_;
+    }
+    if (--waitDepth_ == 0 && waitWindow_) {
         waitWindow_->EndWait();
         waitWindow_.reset();
     }

@@ -9,6 +9,11 @@ class TfrmProcess;
 
 // The host the program installs: real, modal windows — the program's own
 // message window and wait window, Qt's input boxes and file choosers.
+//
+// The wait window stays on top of everything, so it is closed before any
+// message, question, input box or chooser appears; otherwise it would hide
+// the very result the user waited for. A wait still running when the
+// message has been answered shows it again at its next step.
 class WidgetUiHost final : public UiHost {
 public:
     WidgetUiHost();
@@ -30,7 +35,11 @@ public:
 
 private:
     QWidget* parentWindow() const;
+    // Closes the wait window and drops its wait cursor, before the host
+    // shows anything the user must read or answer.
+    void closeWaitWindow();
 
     std::unique_ptr<TfrmProcess> waitWindow_;
     int waitDepth_ = 0;
+    int waitCursors_ = 0; // wait cursors this host has set and not yet restored
 };

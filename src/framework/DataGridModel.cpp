@@ -175,6 +175,13 @@ void DataGridModel::setColumnFormat(int index, GridFormat format)
     emit footerChanged();
 }
 
+void DataGridModel::setBoolTexts(const QString& field, const QString& yes, const QString& no)
+{
+    boolTexts_.insert(field.toUpper(), {yes, no});
+    if (!columns_.empty() && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 void DataGridModel::setColumnFooterSum(int index, bool on)
 {
     if (index < 0 || index >= columnCount())
@@ -289,7 +296,14 @@ QString DataGridModel::displayText(const fb::Value& value, int column) const
     case K::Null: return {};
     // "是"/"否" rather than a check mark: the same text reads aloud, prints
     // and exports without a special glyph.
-    case K::Bool: return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case K::Bool: {
+        const auto own = column >= 0 && column < static_cast<int>(columns_.size())
+            ? boolTexts_.constFind(columns_[column].field.toUpper())
+            : boolTexts_.constEnd();
+        if (own != boolTexts_.constEnd())
+            return value.toBool() ? own->first : own->second;
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    }
     case K::Int:
     case K::Decimal:
     case K::Double: {

@@ -4,6 +4,7 @@
 #include "data/fb/Value.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // First column showing `field` (any letter case), -1 when none.
     int columnOf(QStringView field) const;
     void setColumnTitle(int index, const QString& title);
+    // The texts a yes/no column shows instead of "是"/"否" (e.g. 启用/停用),
+    // by field name; they stay through reloads and column changes.
+    void setBoolTexts(const QString& field, const QString& yes, const QString& no);
     void setColumnFormat(int index, GridFormat format);
     void setColumnFooterSum(int index, bool on);
     // The grid keeps the last known width and visibility here, so that a
@@ -130,6 +134,7 @@ private:
     std::vector<int> order_;    // view row -> data-set row
     int issh_ = -1;             // index of ISSH in the data set's rows
     bool markUnconfirmed_ = false;
+    QHash<QString, std::pair<QString, QString>> boolTexts_; // upper-case field -> (yes, no)
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -1,5 +1,10 @@
 #include "framework/FormRoutines.h"
 
+#include "common/UiHost.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -45,4 +50,14 @@ void MakeReadOnly(QWidget* dialog)
         const QString name = w->objectName().toUpper();
         w->setEnabled(name == QLatin1String("BTNCLOSE") || name == QLatin1String("BTNPRINT"));
     }
+}
+
+void OpenWithDesktop(const QString& file)
+{
+    if (!QFileInfo::exists(file)) {
+        ShowWarning(QStringLiteral("文件不存在：") + file);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        ShowWarning(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n系统中没有能打开此类文件的程序。"));
 }

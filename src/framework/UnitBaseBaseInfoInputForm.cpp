@@ -16,6 +16,7 @@
 
 TfrmBaseInput::TfrmBaseInput(QWidget* parent) : TfrmBase(parent)
 {
+    keepOpenOnEscape();
     auto* layout = new QVBoxLayout(this);
     form_ = new QFormLayout;
     lblCode = new QLabel(QStringLiteral("编码"), this);
@@ -115,8 +116,15 @@ void TfrmBaseBaseInfoInput::fillAutoCode()
 
 void TfrmBaseBaseInfoInput::saveClicked()
 {
-    if (!CheckInput())
+    // The checks read the database (an existing code or name); a failure
+    // there is said, and the typed record stays for another try.
+    try {
+        if (!CheckInput())
+            return;
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("错误信息：") + errorText(e));
         return;
+    }
     switch (FOpt) {
     case TOpType::otAdd:
         try {

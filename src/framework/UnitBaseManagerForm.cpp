@@ -13,6 +13,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include "framework/FormRoutines.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -21,9 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-std::function<void(const QString&)> TfrmBaseManager::openFile = [](const QString& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-};
+std::function<void(const QString&)> TfrmBaseManager::openFile = OpenWithDesktop;
 
 TfrmBaseManager::TfrmBaseManager(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
 {

@@ -18,26 +18,45 @@ fb::Params fieldsOf(const EmployeeRecord& r, const QString& operMan, const QStri
             {QStringLiteral("operMan"), operMan},      {QStringLiteral("classId"), r.classId},
             {QStringLiteral("imCode"), r.imCode},      {QStringLiteral("now"), now}};
 }
+
+// Another workstation adding or renumbering an employee waits until this
+// transaction ends, and then sees what it wrote.
+fb::TransactionOptions codesLocked()
+{
+    return fb::TransactionOptions().reserveForWriting(QStringLiteral("ZLEMPLOYEE"));
+}
+
+bool codeHeld(fb::Transaction& tr, const QString& code)
+{
+    return fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 EMPCODE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
+                        {{QStringLiteral("code"), code}})
+        .has_value();
+}
 } // namespace
 
-void insert(fb::Database& db, const EmployeeRecord& r, const QString& operMan, const QString& now)
+std::optional<QString> insert(fb::Database& db, const EmployeeRecord& r, const QString& operMan, const QString& now,
+                              const std::function<QString()>& nextCode)
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(db, codesLocked());
+    EmployeeRecord row = r;
+    if (nextCode)
+        row.code = nextCode();
+    if (row.code.isEmpty() || codeHeld(tr, row.code))
+        return std::nullopt;
     fb::execute(tr,
                 QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
                                "EMPSTATE, OPERMAN, CLASSID, IMCODE, INPUTDATE, LASTDATE) VALUES (:code, :name, :sex, "
                                ":phone, :addr, :inDate, :note, :state, :operMan, :classId, :imCode, :now, :now)"),
-                fieldsOf(r, operMan, now));
+                fieldsOf(row, operMan, now));
     tr.commit();
+    return row.code;
 }
 
 bool update(fb::Database& db, const QString& oldCode, const EmployeeRecord& r, const QString& operMan,
             const QString& now)
 {
-    fb::Transaction tr(db);
-    if (r.code != oldCode
-        && fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 EMPCODE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
-                        {{QStringLiteral("code"), r.code}}))
+    fb::Transaction tr(db, codesLocked());
+    if (r.code != oldCode && codeHeld(tr, r.code))
         return false;
     fb::Params params = fieldsOf(r, operMan, now);
     params.emplace_back(QStringLiteral("oldCode"), oldCode);
@@ -45,7 +64,7 @@ bool update(fb::Database& db, const QString& oldCode, const EmployeeRecord& r, c
                            QStringLiteral("UPDATE ZLEMPLOYEE SET EMPCODE=:code, CLASSID=:classId, EMPNAME=:name, "
                                           "EMPSEX=:sex, EMPPHONE=:phone, EMPADDR=:addr, EMPINDATE=:inDate, "
                                           "EMPSTATE=:state, EMPNOTE=:note, OPERMAN=:operMan, LASTDATE=:now, "
-                                          "IMCODE=:imCode WHERE EMPCODE=:oldCode"),
+                                          "IMCODE=:imCode WHERE EMPCODE=:oldCode ROWS 1"),
                            params));
     tr.commit();
     return true;
@@ -54,7 +73,7 @@ bool update(fb::Database& db, const QString& oldCode, const EmployeeRecord& r, c
 void remove(fb::Database& db, const QString& code)
 {
     fb::Transaction tr(db);
-    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:code"),
+    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:code ROWS 1"),
                            {{QStringLiteral("code"), code}}));
     tr.commit();
 }

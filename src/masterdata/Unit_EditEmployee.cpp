@@ -243,14 +243,23 @@ void TfrmEditEmployee::applyDefaultHandler(const QString& name)
 bool TfrmEditEmployee::SaveNew()
 {
     EmployeeRecord r = inputs();
+    bool noCode = false; // the code service failed and has said so
+    const std::function<QString()> nextFree = [&] {
+        // the next free code now, which may differ from the one shown
+        const QString code = GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
+        noCode = code.isEmpty();
+        return code;
+    };
     try {
-        if (chkAutoCode->isChecked()) {
-            // the next free code now, which may differ from the one shown
-            r.code = GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
-            if (r.code.isEmpty())
-                return false;
+        const auto stored = EmployeeStore::insert(dm_.db(), r, appContext().op.name, NowText(),
+                                                  chkAutoCode->isChecked() ? nextFree : std::function<QString()>());
+        if (!stored) {
+            // taken by another workstation since the check
+            if (!noCode)
+                ShowWarning(QStringLiteral("系统已存在相同的工号。"));
+            return false;
         }
-        EmployeeStore::insert(dm_.db(), r, appContext().op.name, NowText());
+        r.code = *stored;
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
         return false;

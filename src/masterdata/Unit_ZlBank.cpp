@@ -6,6 +6,7 @@
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
+#include "framework/DataGridModel.h"
 #include "masterdata/BankStore.h"
 #include "masterdata/Unit_EditBank.h"
 
@@ -36,6 +37,7 @@ TfrmZlBank::TfrmZlBank(Tdm& dm, QWidget* parent) : TfrmBaseBaseInfoNotLeftManage
     setObjectName(QStringLiteral("frmZlBank"));
     setWindowTitle(QStringLiteral("结算帐户管理"));
     current() = this;
+    grid->model()->setBoolTexts(QStringLiteral("BANKSTATE"), QStringLiteral("启用"), QStringLiteral("停用"));
     btnClass->hide();
     content()->addWidget(grid, 1);
     grid->setColumns({{QStringLiteral("BANKCODE"), QStringLiteral("帐户编码")},

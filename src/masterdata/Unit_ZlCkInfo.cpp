@@ -6,6 +6,7 @@
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
+#include "framework/DataGridModel.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/WarehouseStore.h"
 
@@ -33,6 +34,7 @@ TfrmZlCkInfo::TfrmZlCkInfo(Tdm& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmZlCkInfo"));
     setWindowTitle(QStringLiteral("仓库设置"));
     current() = this;
+    grid->model()->setBoolTexts(QStringLiteral("CKSTATE"), QStringLiteral("启用"), QStringLiteral("停用"));
     btnClass->hide();
     content()->addWidget(grid, 1);
     grid->setColumns({{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},

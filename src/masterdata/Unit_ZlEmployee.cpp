@@ -5,6 +5,7 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
 #include "masterdata/EmployeeStore.h"
 #include "masterdata/Unit_EditEmployee.h"
 
@@ -38,6 +39,7 @@ TfrmZlEmployee::TfrmZlEmployee(Tdm& dm, QWidget* parent)
                         parent)
 {
     current() = this;
+    grid->model()->setBoolTexts(QStringLiteral("EMPSTATE"), QStringLiteral("在职"), QStringLiteral("离职"));
     grid->setColumns({{QStringLiteral("EMPCODE"), QStringLiteral("工号")},
                       {QStringLiteral("EMPNAME"), QStringLiteral("姓名")},
                       {QStringLiteral("EMPSEX"), QStringLiteral("性别")},
@@ -94,9 +96,14 @@ void TfrmZlEmployee::EditRecord()
         ShowWarning(kNoRecord);
         return;
     }
-    TfrmEditEmployee dialog(dm_, this);
-    dialog.setRecord(data_.row(row));
-    dialog.EditRecord(data_.row(row)[u"EMPCODE"].toString());
+    try {
+        TfrmEditEmployee dialog(dm_, this);
+        dialog.setRecord(data_.row(row));
+        dialog.EditRecord(data_.row(row)[u"EMPCODE"].toString());
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("错误信息：") + errorText(e));
+        return;
+    }
     loadPage();
 }
 

@@ -32,6 +32,7 @@ const QStringList kKept = {QStringLiteral("ZLUSERINFO"), QStringLiteral("ZLUSERM
                            QStringLiteral("ZLCOMPANY"),  QStringLiteral("REPORTS"),      QStringLiteral("SYSFIELDINFO")};
 const QString kLogText = QStringLiteral("执行了数据初始化清除操作");
 const QString kAsk = QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？");
+const QString kDone = QStringLiteral("数据清除完成。");
 
 int rowOf(const QString& table)
 {
@@ -187,6 +188,7 @@ TEST_F(DataClearingTest, BusinessDataGoesMasterDataStays)
         master[table] = count(table);
     dlg.rbBusiness()->click();
     start(dlg, ui);
+    ui.expectInfo(kDone);
     ui.expectNothingMore();
 
     for (const QString& table : kMaster) {
@@ -211,6 +213,7 @@ TEST_F(DataClearingTest, AllDataKeepsOperatorsRightsAndCompany)
     TfrmInitSys dlg(t.dm);
     dlg.rbAllData()->click();
     start(dlg, ui);
+    ui.expectInfo(kDone);
     ui.expectNothingMore();
     for (const QString& table : kMaster + kBusiness) {
         EXPECT_EQ(count(table), 0) << table.toStdString();
@@ -267,7 +270,6 @@ TEST(DataClearingRule, BalanceResetsFollowWhatWasCleared)
         {"all three cleared", {}, {}, QStringLiteral("0"), QStringLiteral("0")},
         {"income unticked", QStringLiteral("SZBILL"), {}, QStringLiteral("0"), QStringLiteral("250")},
         {"advances unticked", QStringLiteral("YSYFMONEY"), {}, QStringLiteral("50"), QStringLiteral("250")},
-        {"receipts failed", {}, QStringLiteral("SKFKBILL"), QStringLiteral("0"), QStringLiteral("250")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +289,7 @@ TEST(DataClearingRule, BalanceResetsFollowWhatWasCleared)
         if (!c.untick.isEmpty())
             dlg.setTicked(rowOf(c.untick), false);
         start(dlg, ui);
+        ui.expectInfo(kDone);
         ui.expectNothingMore();
 
         if (!c.dropped.isEmpty()) {
@@ -305,6 +308,42 @@ TEST(DataClearingRule, BalanceResetsFollowWhatWasCleared)
         EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT INITMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(),
                   QStringLiteral("1000"));
     }
+}
+
+// One table that cannot be cleared: the clearing is one transaction, so
+// nothing is cleared and no balance is reset, and the user is told even with
+// the list folded away.
+TEST(DataClearingRule, AFailingTableLeavesEverythingAsItWas)
+{
+    TestDataModule fresh;
+    for (const char* sql : {"INSERT INTO ZLCUSTOM (CUSCODE, YSMONEY, YFMONEY) VALUES ('C00001', 50, 30)",
+                            "INSERT INTO ZLBANK (BANKCODE, INITMONEY, BANKMONEY) VALUES ('B01', 1000, 250)",
+                            "INSERT INTO SZBILL (BILLCODE) VALUES ('SZ.1')",
+                            "INSERT INTO YSYFMONEY (BILLCODE) VALUES ('YS.1')",
+                            "INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')",
+                            "INSERT INTO SKFKBILL_2 (BILLCODE) VALUES ('SK.1')"})
+        fresh.exec(QString::fromUtf8(sql));
+    fresh.exec(QStringLiteral("DROP TABLE SKFKBILL"));
+
+    ScriptedHost ui;
+    TfrmInitSys dlg(fresh.dm);
+    dlg.rbBusiness()->click();
+    ASSERT_FALSE(dlg.lvTables()->isVisible());
+    start(dlg, ui);
+    ui.expectErrorStartingWith(QStringLiteral("数据清除失败，没有清除任何数据。错误信息："));
+    ui.expectNothingMore();
+
+    for (int i = 0; i < dlg.lvTables()->topLevelItemCount(); ++i)
+        EXPECT_EQ(dlg.statusOf(i), i == rowOf(QStringLiteral("SKFKBILL")) ? QStringLiteral("已失败") : QString()) << i;
+    for (const QString& table : {QStringLiteral("SZBILL"), QStringLiteral("YSYFMONEY"), QStringLiteral("STOCKINFO"),
+                                 QStringLiteral("SKFKBILL_2")})
+        EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 1) << table.toStdString();
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM WHERE CUSCODE='C00001'")).toDecimal().toString(),
+              QStringLiteral("50"));
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(),
+              QStringLiteral("250"));
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t"), {{QStringLiteral("t"), kLogText}}).toInt(), 0)
+        << "nothing to log";
 }
 
 } // namespace

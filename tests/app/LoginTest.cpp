@@ -36,6 +36,24 @@ protected:
     TestDataModule t;
 };
 
+TEST_F(LoginTest, APasswordHashedAtTheOldCostIsStoredAgainAtTheNewCostOnLogin)
+{
+    const int lowered = PasswordHash::iterations();
+    t.exec(QStringLiteral("UPDATE ZLUSERINFO SET USERPASSWORD=:p WHERE USERNAME=:n"),
+           {{QStringLiteral("p"), PasswordHash::make(QStringLiteral("Secret1"), 20000)},
+            {QStringLiteral("n"), kZhang.name}});
+    PasswordHash::setIterations(40000); // stands for the program's cost, which is above the old one
+    EXPECT_FALSE(Operators::checkLogin(t.dm, kZhang.name, QStringLiteral("wrong")));
+    EXPECT_TRUE(stored(t, kZhang.name, "USERPASSWORD").startsWith(QStringLiteral("pbkdf2-sha256$20000$")))
+        << "a wrong password changes nothing";
+    EXPECT_EQ(Operators::checkLogin(t.dm, kZhang.name, QStringLiteral("Secret1")), QStringLiteral("zs"));
+    const QString upgraded = stored(t, kZhang.name, "USERPASSWORD");
+    PasswordHash::setIterations(lowered);
+    EXPECT_TRUE(upgraded.startsWith(QStringLiteral("pbkdf2-sha256$40000$"))) << upgraded.toStdString();
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("Secret1"), upgraded));
+    EXPECT_EQ(Operators::checkLogin(t.dm, kZhang.name, QStringLiteral("Secret1")), QStringLiteral("zs"));
+}
+
 TEST_F(LoginTest, RuleAcceptsOnlyAnActiveOperatorWithTheirPassword)
 {
     struct Case {

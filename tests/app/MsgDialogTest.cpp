@@ -2,6 +2,7 @@
 
 #include "common/Unit_Process.h"
 #include "common/Unit_MsgDialog.h"
+#include "common/WidgetUiHost.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +101,51 @@ TEST(ProcessWindow, KeepsItsTextWhenGivenABlankOne)
     EXPECT_EQ(wait.text(), QStringLiteral("正在载入账套，请稍后......"));
     wait.EndWait();
     EXPECT_FALSE(wait.isVisible());
+}
+
+// The wait windows on screen that the user can see.
+int visibleWaitWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += qobject_cast<TfrmProcess*>(w) && w->isVisible() ? 1 : 0;
+    return n;
+}
+
+TEST(ProcessWindow, IsClosedBeforeAnyMessageAndComesBackAtTheNextStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void(WidgetUiHost&)> show;
+    };
+    const Case cases[] = {
+        {"information", [](WidgetUiHost& h) { h.showMessage(MessageKind::Info, kInfoTitle, QStringLiteral("审核成功")); }},
+        {"error", [](WidgetUiHost& h) { h.showMessage(MessageKind::Error, kErrorTitle, QStringLiteral("审核失败")); }},
+        {"question", [](WidgetUiHost& h) { h.askYesNo(kQuestionTitle, QStringLiteral("是否继续？")); }},
+    };
+    for (const Case& c : cases) {
+        WidgetUiHost host;
+        host.beginWait(QStringLiteral("正在审核数据，请稍后..."));
+        host.beginWait(QString()); // nested steps
+        ASSERT_EQ(visibleWaitWindows(), 1) << c.what;
+        int waitWindowsWithTheMessage = -1;
+        QTimer::singleShot(0, [&] {
+            waitWindowsWithTheMessage = visibleWaitWindows();
+            if (auto* box = qobject_cast<TfrmMsgDialog*>(QApplication::activeModalWidget()))
+                box->btnClose()->click();
+        });
+        c.show(host);
+        EXPECT_EQ(waitWindowsWithTheMessage, 0) << c.what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+        host.beginWait(QStringLiteral("正在载入数据，请稍后......")); // the next step of the same wait
+        EXPECT_EQ(visibleWaitWindows(), 1) << c.what;
+        host.endWait();
+        host.endWait();
+        EXPECT_EQ(visibleWaitWindows(), 1) << c.what << ": the outer wait still runs";
+        host.endWait();
+        EXPECT_EQ(visibleWaitWindows(), 0) << c.what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+    }
 }
 
 } // namespace

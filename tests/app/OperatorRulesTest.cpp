@@ -94,6 +94,23 @@ TEST_F(OperatorRules, EditKeepsTheSecretsThatAreLeftEmpty)
     EXPECT_THROW(OperatorAdmin::editOperator(t.dm, "E9", in), fb::Error);
 }
 
+TEST_F(OperatorRules, TheLoggedInOperatorFollowsHisOwnRename)
+{
+    login("E1");
+    appContext().op.name = QStringLiteral("张三");
+    OperatorAdmin::OperatorInput in{"E1", " 张三丰 ", "", "", OperatorAdmin::kStateInUse, "", "", ""};
+    OperatorAdmin::editOperator(t.dm, "E1", in);
+    EXPECT_EQ(appContext().op.name, QStringLiteral("张三丰"));
+    // his password change finds his row under the new name
+    EXPECT_NO_THROW(Operators::setPassword(t.dm, appContext().op.name, QStringLiteral("Neu.2")));
+    EXPECT_TRUE(PasswordHash::verify("Neu.2", storedColumn("E1", "USERPASSWORD")));
+
+    in = {"E2", " 李四光 ", "", "", OperatorAdmin::kStateInUse, "", "", ""};
+    OperatorAdmin::editOperator(t.dm, "E2", in); // someone else: the login stays
+    EXPECT_EQ(appContext().op.name, QStringLiteral("张三丰"));
+    EXPECT_EQ(appContext().op.code.trimmed(), QStringLiteral("E1"));
+}
+
 TEST_F(OperatorRules, DeleteRemovesTheOperatorAndHisRightsTogetherButNeverTheAdministrator)
 {
     const qint64 others = rightsRows("E2");

@@ -5,6 +5,7 @@
 #include "data/SysSettings.h"
 #include "app/SettingsSave.h"
 #include "app/Unit_SysSet.h"
+#include "app/UnitMain.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -256,6 +257,20 @@ TEST_F(SysSetTest, BlankCompanyNameIsRefused)
     EXPECT_EQ(companyColumn("COMPANYNAME"), QStringLiteral("禾岚商贸"));
     EXPECT_EQ(companyColumn("COMPANYADDR"), QStringLiteral("老地址"));
     EXPECT_EQ(appContext().company.name, QStringLiteral("禾岚商贸"));
+}
+
+TEST_F(SysSetTest, TheMainWindowTitleNamesTheCompanyJustSaved)
+{
+    ScriptedHost ui;
+    TfrmMain main(t.dm, appContext());
+    main.show();
+    TfrmSysSet dlg(t.dm);
+    child<QLineEdit>(dlg, "edtCompanyName")->setText(QStringLiteral("新公司"));
+    dlg.btnSave()->click();
+    ui.expectInfo(QStringLiteral("公司信息保存成功！"));
+    ui.expectNothingMore();
+    EXPECT_TRUE(main.windowTitle().endsWith(QStringLiteral(" - 【新公司】"))) << main.windowTitle().toStdString();
+    EXPECT_EQ(main.windowTitle().count(QStringLiteral("禾岚进销存普及版")), 1);
 }
 
 TEST_F(SysSetTest, CompanySaveUpdatesTheFirstRowAndTheRunningValues)

@@ -1156,6 +1156,34 @@ TEST_F(SalesBill, KeysTypedInACellEditorAreTakenOnEnter)
     ui.expectNothingMore();
 }
 
+TEST_F(SalesBill, EscCancelsTheCellEditAndNeverClosesTheBill)
+{
+    TfrmSXCHBill f(t.dm);
+    int rejected = 0;
+    QObject::connect(&f, &QDialog::rejected, [&] { ++rejected; });
+    inScreen([&] {
+        chooseCustomer(f);
+        line(f, 0, QStringLiteral("G1"), QStringLiteral("1"));
+        f.clickCell(0, ColQty);
+        f.grid->startEditing();
+        auto* editor = qobject_cast<QLineEdit*>(f.grid->indexWidget(f.grid->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("3"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &esc);
+        QCoreApplication::processEvents();
+        EXPECT_NE(f.grid->state(), QAbstractItemView::EditingState);
+        EXPECT_EQ(cell(f, 0, ColQty), QStringLiteral("1")) << "the typed 3 is dropped";
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.grid, &again);
+        EXPECT_EQ(rejected, 0);
+        EXPECT_EQ(cell(f, 0, ColCode), QStringLiteral("G1")) << "the unsaved bill is still there";
+    });
+    f.AddRecord();
+    EXPECT_EQ(rejected, 0);
+    ui.expectNothingMore();
+}
+
 TEST_F(SalesBill, EnterWalksTheShortLayoutsByScreenNameAndNotOthers)
 {
     TfrmSXCHBill f(t.dm);

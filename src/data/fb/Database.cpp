@@ -197,4 +197,11 @@ void Database::dropDatabase()
     impl_->attachment = nullptr;
 }
 
+void shutdownAllConnections()
+{
+    detail::Status st;
+    detail::provider()->shutdown(&st, 5000, fb_shutrsn_signal);
+    st.check();
+}
+
 } // namespace fb

@@ -69,4 +69,9 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
+// Ends every connection this process holds, embedded or remote: open
+// transactions are rolled back and the attachments released. For a program
+// told to stop (SIGTERM and the like); handles held afterwards are dead.
+void shutdownAllConnections();
+
 } // namespace fb

@@ -36,6 +36,10 @@ QByteArray tpbFor(const TransactionOptions& o)
     } else {
         tpb->insertTag(&st, isc_tpb_nowait);
     }
+    for (const QString& table : o.writeReserved) {
+        tpb->insertString(&st, isc_tpb_lock_write, table.toUtf8().constData());
+        tpb->insertTag(&st, isc_tpb_protected);
+    }
     st.check();
     QByteArray bytes(reinterpret_cast<const char*>(tpb->getBuffer(&st)), static_cast<int>(tpb->getBufferLength(&st)));
     tpb->dispose();

@@ -2,6 +2,8 @@
 
 #include "data/fb/Database.h"
 
+#include <QStringList>
+
 namespace Firebird { class ITransaction; }
 
 namespace fb {
@@ -15,11 +17,16 @@ struct TransactionOptions {
     LockWait wait = LockWait::Wait;
     int lockTimeoutSeconds = 30; // 0 waits for ever; a waiting screen must give up some time
     Access access = Access::ReadWrite;
+    // Tables this transaction alone may write to until it ends (Firebird's
+    // PROTECTED WRITE reservation): a second transaction reserving one of
+    // them waits at its start. Names in upper case, as the engine keeps them.
+    QStringList writeReserved;
 
     TransactionOptions& setIsolation(Isolation v) { isolation = v; return *this; }
     TransactionOptions& setWait(LockWait v) { wait = v; return *this; }
     TransactionOptions& setLockTimeout(int seconds) { lockTimeoutSeconds = seconds; return *this; }
     TransactionOptions& setAccess(Access v) { access = v; return *this; }
+    TransactionOptions& reserveForWriting(const QString& table) { writeReserved << table; return *this; }
 };
 
 // One unit of work. It starts when constructed and rolls back when destroyed
