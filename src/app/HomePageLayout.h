@@ -36,6 +36,8 @@ const Entry& tutorialLink();
 // The tab shown first for the setting iDefaultUI.
 int startTab(int iDefaultUI);
 
+// What a click on a button of a screen not in this version says.
+inline const QString kNotAvailableText = QStringLiteral("该功能在当前版本中尚未提供。");
 inline const QString kDeniedText = QStringLiteral("没有该功能的操作权限，请在系统管理-操作员选项分配操作权限。");
 
 } // namespace HomePageLayout

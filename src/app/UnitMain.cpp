@@ -225,8 +225,14 @@ void TfrmMain::runItem(const QString& name)
             Startup::restart();
         }
     } else if (name == QLatin1String("mmLock")) {
+        // Locked, the window shows nothing of the account set: neither the
+        // open screens nor the menu that would name them.
+        tabs_->hide();
+        menuBar()->hide();
         TfrmLockSys lock(dm_, this);
         uiHost().runModal(lock);
+        menuBar()->show();
+        tabs_->show();
     } else if (name == QLatin1String("mmModPas")) {
         TfrmModPWD dialog(dm_, this);
         uiHost().runModal(dialog);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTabWidget>
@@ -95,6 +96,18 @@ TfrmUI::TfrmUI(TfrmMain& main, int iDefaultUI, QWidget* parent) : QWidget(parent
 void TfrmUI::closeEvent(QCloseEvent* event)
 {
     event->ignore(); // the home page stays for the life of the main window
+}
+
+bool TfrmUI::eventFilter(QObject* watched, QEvent* event)
+{
+    // Disabled buttons still see the mouse through a filter; the button itself ignores it.
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (button && !button->isEnabled() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ShowInfo(kNotAvailableText);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TfrmUI::available(const QString& menuItem) const
@@ -193,6 +206,7 @@ QWidget* TfrmUI::buildButton(int tabIndex, int buttonIndex)
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setMinimumSize(132, 108);
     button->setCursor(Qt::PointingHandCursor);
+    button->installEventFilter(this);
     if (spec.popup.isEmpty()) {
         button->setEnabled(available(spec.menuItem));
         const QString item = spec.menuItem;

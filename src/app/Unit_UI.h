@@ -22,6 +22,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click on a greyed button says why nothing happens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildPage(int tabIndex);

@@ -1,5 +1,6 @@
 #include "bills/UnitBaseBillForm.h"
 
+#include "framework/DateField.h"
 #include "bills/NumericKeypad.h"
 #include "bills/BillScreens.h"
 #include "common/UiHost.h"
@@ -109,7 +110,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QSt
     edtBillCode = new QLineEdit(this);
     edtBillCode->setObjectName(QStringLiteral("edtBillCode"));
     edtBillCode->setReadOnly(true);
-    dtpDate = new QDateEdit(this);
+    dtpDate = new DateField(this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);

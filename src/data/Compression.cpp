@@ -66,7 +66,7 @@ void feed(z_stream& zs, const char*& next, const char* end)
 
 bool CompressStream(QByteArray& stream)
 {
-    if (stream.isEmpty() || std::uint64_t(stream.size()) > kMaxLength)
+    if (stream.isEmpty() || std::uint64_t(stream.size()) > kMaxLength || stream.size() > kMaxBackupBody)
         return false;
 
     z_stream zs{};

@@ -11,13 +11,14 @@
 #include <QByteArray>
 #include <QString>
 
-// The most a backup body may inflate to. No account set of this program
-// comes near it, and a restore holds the whole body in memory; a body that
-// claims more is damaged or made to exhaust the machine.
-inline constexpr qint64 kMaxBackupBody = qint64(512) << 20;
+// The most a backup body may hold. Far above the account sets of a shop, and
+// a restore holds the whole body in memory; a body that claims more is
+// damaged or made to exhaust the machine. Backups are held to the same
+// ceiling, so a backup that was written can always be restored.
+inline constexpr qint64 kMaxBackupBody = qint64(2) << 30;
 
-// False for an empty buffer (a backup always holds a database) and for 4 GiB
-// or more, which the length field cannot state.
+// False for an empty buffer (a backup always holds a database) and for more
+// than kMaxBackupBody.
 bool CompressStream(QByteArray& stream);
 
 // False for anything this program did not write whole: a buffer too short to

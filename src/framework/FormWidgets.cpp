@@ -1,4 +1,5 @@
 #include "framework/FormWidgets.h"
+#include "framework/DateField.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ QPushButton* makeButton(const QString& text, const char* name, QWidget* parent)
 QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, QHBoxLayout* row)
 {
     auto* label = new QLabel(caption, parent);
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new DateField(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);

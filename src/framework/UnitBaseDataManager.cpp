@@ -1,5 +1,6 @@
 #include "framework/UnitBaseDataManager.h"
 
+#include "framework/DateField.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/fb/Statement.h"
@@ -83,8 +84,8 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
     cbbYear->addItems(ListSearch::kYearEntries);
     cbbMonth = new QComboBox(page);
     cbbMonth->addItems(ListSearch::monthEntries());
-    dtpBegin = new QDateEdit(page);
-    dtpEnd = new QDateEdit(page);
+    dtpBegin = new DateField(page);
+    dtpEnd = new DateField(page);
     for (QDateEdit* d : {dtpBegin, dtpEnd}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);

@@ -1,5 +1,6 @@
 #include "framework/UnitBaseQueryManagerForm.h"
 
+#include "framework/DateField.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/DataSet.h"
@@ -68,9 +69,9 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm& dm, QWidget* parent) : T
     left_->setObjectName(QStringLiteral("pnlLeft"));
     auto* form = new QFormLayout(left_);
     const QDate today = dm.today();
-    dtpBegin = new QDateEdit(QDate(today.year(), today.month(), 1), left_);
+    dtpBegin = new DateField(QDate(today.year(), today.month(), 1), left_);
     dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
-    dtpEnd = new QDateEdit(LastDayOfMonth(today), left_);
+    dtpEnd = new DateField(LastDayOfMonth(today), left_);
     dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
     for (QDateEdit* d : {dtpBegin, dtpEnd}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

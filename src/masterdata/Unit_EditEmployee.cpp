@@ -1,5 +1,6 @@
 #include "masterdata/Unit_EditEmployee.h"
 
+#include "framework/DateField.h"
 #include "common/Common.h"
 #include "common/ErrorText.h"
 #include "common/Pinyin.h"
@@ -59,7 +60,7 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm& dm, QWidget* parent) : TfrmBaseBaseInfoI
     cbbState = fixedList({kEmployed, QStringLiteral("离职")}, this);
     cbbState->setObjectName(QStringLiteral("cbbState"));
     addField(QStringLiteral("在职状态"), cbbState);
-    dtInDate = new QDateEdit(this);
+    dtInDate = new DateField(this);
     dtInDate->setObjectName(QStringLiteral("dtInDate"));
     dtInDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtInDate->setCalendarPopup(true);

@@ -11,6 +11,8 @@
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -119,8 +121,13 @@ TEST_F(HomePage, ButtonsRunTheirMenuItemsAndADeniedOneIsAnswered)
     ui.expectError(HomePageLayout::kDeniedText);
     EXPECT_EQ(window.openScreen(QStringLiteral("mmSXCH")), nullptr);
 
-    // nothing to run yet: the button does not pretend
-    EXPECT_FALSE(button(home, 2, QStringLiteral("销售退货单"))->isEnabled());
+    // nothing to run yet: the button does not pretend, and a click says so
+    QToolButton* notYet = button(home, 2, QStringLiteral("销售退货单"));
+    EXPECT_FALSE(notYet->isEnabled());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(notYet, &release);
+    ui.expectInfo(HomePageLayout::kNotAvailableText);
 
     // the tutorial link runs 操作说明, which this operator may not use
     home->pages()->widget(0)->findChild<QLabel*>(QStringLiteral("lblTutorial"))->linkActivated(QStringLiteral("#"));

@@ -2,6 +2,7 @@
 
 #include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
+#include "app/Unit_LockSys.h"
 #include "data/ModuleCatalogue.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -144,6 +146,27 @@ TEST_F(MainWindow, AboutBoxAndManual)
     TfrmMain::openUrl = [](const QString&) {};
     // the manual ships in the program folder the build lays out
     EXPECT_TRUE(QFile::exists(QStringLiteral(HOLM_TEMPLATE_DIR "/../manual/index.html")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindow, LockedItShowsNothingOfTheAccountSet)
+{
+    TfrmMain window(t.dm, appContext());
+    window.show();
+    ASSERT_TRUE(window.runMenuItem(QStringLiteral("mmSXCH")));
+    bool hidden = false;
+    ui.queueModal([&](QDialog& d) {
+        EXPECT_NE(dynamic_cast<TfrmLockSys*>(&d), nullptr);
+        hidden = !window.tabs()->isVisible() && !window.menuBar()->isVisible();
+        return false;
+    });
+    window.runMenuItem(QStringLiteral("mmLock"));
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(window.tabs()->isVisible());
+    EXPECT_TRUE(window.menuBar()->isVisible());
 }
 
 } // namespace

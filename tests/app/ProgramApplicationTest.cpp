@@ -1,9 +1,13 @@
 // What escapes an event handler is shown and logged, and the program goes on.
 
 #include "app/ProgramApplication.h"
+#include "framework/DateField.h"
 #include "data/fb/Error.h"
 #include "support/ScriptedHost.h"
 
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -61,3 +65,54 @@ TEST(ProgramApplication, AnErrorEscapingAClickIsShownAndLoggedAndTheProgramGoesO
 }
 
 } // namespace
+
+namespace {
+
+// A date field typed over key by key, as a user does, then left.
+void typeAndLeave(DateField& edit, const QString& text, QEvent::Type leaving)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &in);
+    edit.selectAll();
+    for (const QChar ch : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&edit, &key);
+    }
+    if (leaving == QEvent::FocusOut) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&edit, &out);
+    } else {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &enter);
+    }
+}
+
+} // namespace
+
+TEST(DateField, ADateThatIsNoCalendarDateIsRefusedNotChanged)
+{
+    ScriptedHost ui;
+    struct Case {
+        const char* typed;
+        QEvent::Type leaving;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2026-02-30", QEvent::FocusOut, true},
+        {"2026-02-30", QEvent::KeyPress, true},
+        {"2026-03-31", QEvent::KeyPress, false},
+        {"2026-03-31", QEvent::FocusOut, false},
+    };
+    for (const Case& c : cases) {
+        DateField edit(QDate(2026, 1, 15));
+        typeAndLeave(edit, QString::fromLatin1(c.typed), c.leaving);
+        if (!c.refused)
+            EXPECT_EQ(edit.date(), QDate::fromString(QString::fromLatin1(c.typed), QStringLiteral("yyyy-MM-dd"))) << c.typed;
+        if (c.refused) {
+            ui.expectWarning(DateField::kRefusal);
+            EXPECT_EQ(edit.date(), QDate(2026, 1, 15)) << c.typed;
+            EXPECT_EQ(edit.text(), QStringLiteral("2026-01-15")) << c.typed;
+        }
+        ui.expectNothingMore();
+    }
+}

@@ -1172,7 +1172,7 @@ TEST_F(SalesBill, EscCancelsTheCellEditAndNeverClosesTheBill)
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(editor, &esc);
         QCoreApplication::processEvents();
-        EXPECT_NE(f.grid->state(), QAbstractItemView::EditingState);
+        EXPECT_EQ(f.grid->indexWidget(f.grid->currentIndex()), nullptr) << "the cell edit is closed";
         EXPECT_EQ(cell(f, 0, ColQty), QStringLiteral("1")) << "the typed 3 is dropped";
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(f.grid, &again);

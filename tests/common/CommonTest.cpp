@@ -548,18 +548,18 @@ QByteArray zerosStream(qint64 count)
     return out;
 }
 
-// A true stream that inflates to a gigabyte of zeros: no account set comes
-// near that, and a restore would hold it all in memory and then write it to
-// a disk that may not have room for it.
+// A true stream that inflates to three gigabytes of zeros: no account set
+// comes near that, and a restore would hold it all in memory and then write
+// it to a disk that may not have room for it.
 TEST(DecompressStream, RefusesMoreThanAnyAccountSet)
 {
     QByteArray small = header(10 << 20) + zerosStream(10 << 20);
     ASSERT_TRUE(DecompressStream(small)); // the stream is sound
     EXPECT_TRUE(small == QByteArray(10 << 20, '\0'));
 
-    constexpr qint64 kGigabyte = 1000 * 1000 * 1000;
-    const QByteArray stream = header(std::uint32_t(kGigabyte)) + zerosStream(kGigabyte);
-    ASSERT_LT(stream.size(), 8 << 20);
+    constexpr qint64 kThreeGigabytes = qint64(3) * 1000 * 1000 * 1000;
+    const QByteArray stream = header(std::uint32_t(kThreeGigabytes)) + zerosStream(kThreeGigabytes);
+    ASSERT_LT(stream.size(), 24 << 20);
     QByteArray copy = stream;
     EXPECT_FALSE(DecompressStream(copy));
     EXPECT_TRUE(copy == stream);
