@@ -23,8 +23,8 @@ void setIndexesActive(fb::Database& db, bool active)
 {
     fb::Transaction tr(db);
     for (const char* name : kSecondaryIndexes)
-        fb::execute(tr, QStringLiteral("ALTER INDEX %1 %2").arg(QLatin1String(name),
-                                                              active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+        fb::execute(tr, QStringLiteral("ALTER INDEX %1 %2")
+                            .arg(QLatin1String(name), active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
     tr.commit();
 }
 
@@ -63,7 +63,8 @@ QString executeBlockSql(const BillGeneratorOptions& o, qint64 from, qint64 to)
                // first bill of the day: the smallest i with i * days / n = day
                "      v_start = (CAST(v_day AS BIGINT) * %3 + %4 - 1) / %4;\n"
                "      v_date = DATEADD(v_day DAY TO DATE '%5');\n"
-               "      v_ds = EXTRACT(YEAR FROM v_date) || LPAD(CAST(EXTRACT(MONTH FROM v_date) AS VARCHAR(2)), 2, '0')\n"
+               "      v_ds = EXTRACT(YEAR FROM v_date) || LPAD(CAST(EXTRACT(MONTH FROM v_date) AS VARCHAR(2)), 2, "
+               "'0')\n"
                "             || LPAD(CAST(EXTRACT(DAY FROM v_date) AS VARCHAR(2)), 2, '0');\n"
                "    END\n"
                "    v_type = DECODE(MOD(v_i, 4), 0, 'XS', 1, 'XT', 2, 'JH', 'TH');\n"
@@ -76,7 +77,8 @@ QString executeBlockSql(const BillGeneratorOptions& o, qint64 from, qint64 to)
                "    v_qty = MOD(v_i, 50) + 1;\n"
                "    v_note = 'bench bill ' || v_i;\n"
                "    v_sh = MOD(v_i, 5) > 0;\n"
-               "    v_code = v_type || '.' || v_ds || '-' || LPAD(CAST((v_i - v_start) / 4 + 1 AS VARCHAR(10)), 5, '0');\n"
+               "    v_code = v_type || '.' || v_ds || '-' || LPAD(CAST((v_i - v_start) / 4 + 1 AS VARCHAR(10)), 5, "
+               "'0');\n"
                "    INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, BILLMAN, CUSCODE, CUSNAME, CKNAME, OPERMAN,\n"
                "                         BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH)\n"
                "    VALUES (: v_code, : v_date, : v_type, : v_man, : v_cuscode, : v_cusname, 'MAIN', 'admin',\n"
@@ -93,7 +95,8 @@ QString executeBlockSql(const BillGeneratorOptions& o, qint64 from, qint64 to)
 
 fb::Params billRow(const BillGeneratorOptions& o, qint64 i)
 {
-    static const QString kTypes[] = {QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("JH"), QStringLiteral("TH")};
+    static const QString kTypes[] = {QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("JH"),
+                                     QStringLiteral("TH")};
     const qint64 day = i * o.days / o.bills;
     const qint64 start = (day * o.bills + o.days - 1) / o.days;
     const QDate date = o.firstDay.addDays(day);
@@ -103,7 +106,8 @@ fb::Params billRow(const BillGeneratorOptions& o, qint64 i)
     const Decimal money = Decimal::fromRaw(cents * 100);
     // got = money * (i mod 3) / 2, kept exact at four places like NUMERIC does
     const Decimal got = Decimal::fromRaw(cents * 100 * (i % 3) / 2);
-    return {{QStringLiteral("code"), QStringLiteral("%1.%2-%3").arg(type, date.toString(QStringLiteral("yyyyMMdd")))
+    return {{QStringLiteral("code"), QStringLiteral("%1.%2-%3")
+                                         .arg(type, date.toString(QStringLiteral("yyyyMMdd")))
                                          .arg((i - start) / 4 + 1, 5, 10, QLatin1Char('0'))},
             {QStringLiteral("ddate"), date},
             {QStringLiteral("type"), type},
@@ -120,10 +124,12 @@ fb::Params billRow(const BillGeneratorOptions& o, qint64 i)
 void fillByBatch(fb::Database& db, const BillGeneratorOptions& o)
 {
     fb::Transaction tr(db);
-    fb::Statement insert(db, QStringLiteral(
-        "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, BILLMAN, CUSCODE, CUSNAME, CKNAME, OPERMAN, "
-        "BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH) "
-        "VALUES (:code, :ddate, :type, :man, :cus, :cusname, 'MAIN', 'admin', :money, :qty, :money, :got, :note, :sh)"));
+    fb::Statement insert(
+        db,
+        QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, BILLMAN, CUSCODE, CUSNAME, CKNAME, OPERMAN, "
+                       "BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH) "
+                       "VALUES (:code, :ddate, :type, :man, :cus, :cusname, 'MAIN', 'admin', :money, :qty, :money, "
+                       ":got, :note, :sh)"));
     std::vector<fb::Params> rows;
     for (qint64 from = 0; from < o.bills; from += o.chunk) {
         const qint64 to = std::min(o.bills, from + o.chunk);

@@ -33,8 +33,8 @@ void fillBills(fb::Database& db, const BillGeneratorOptions& options = {},
 
 struct GeneratedBills {
     QString file;
-    bool generated = false;  // false: an earlier run's file was reused
-    double seconds = 0;      // copy + fill time when generated
+    bool generated = false; // false: an earlier run's file was reused
+    double seconds = 0;     // copy + fill time when generated
 };
 
 // A copy of the account-set template at `file` filled by fillBills. An

@@ -32,9 +32,9 @@ namespace {
 constexpr int kPageSize = 50;
 
 // March 2024: a full month in the middle of the generated range.
-const QString kListSql = QStringLiteral(
-    "SELECT * FROM BUSBILL WHERE BILLTYPE='XS' AND DDATE BETWEEN '2024-03-01' AND '2024-03-31' "
-    "ORDER BY BILLCODE DESC");
+const QString kListSql =
+    QStringLiteral("SELECT * FROM BUSBILL WHERE BILLTYPE='XS' AND DDATE BETWEEN '2024-03-01' AND '2024-03-31' "
+                   "ORDER BY BILLCODE DESC");
 
 struct Fixture {
     fb::Database db;
@@ -151,7 +151,9 @@ void setUp()
 
     fb::Transaction tr(f.db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
     f.monthRows = fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM (") + kListSql + QStringLiteral(")"))
-                      ->operator[](0).toInt();
+                      ->
+                      operator[](0)
+                      .toInt();
     tr.commit();
     f.lastPageSkip = (f.monthRows - 1) / kPageSize * kPageSize;
     std::printf("month rows %lld, last page starts at row %lld\n", static_cast<long long>(f.monthRows),
@@ -161,10 +163,26 @@ void setUp()
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_RawPage, first, Page::First)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(3);
-BENCHMARK_CAPTURE(BM_ProgramPage, first, Page::First)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(3);
-BENCHMARK_CAPTURE(BM_RawPage, last, Page::Last)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(3);
-BENCHMARK_CAPTURE(BM_ProgramPage, last, Page::Last)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(3);
+BENCHMARK_CAPTURE(BM_RawPage, first, Page::First)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(0.5)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_ProgramPage, first, Page::First)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(0.5)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_RawPage, last, Page::Last)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(0.5)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_ProgramPage, last, Page::Last)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(0.5)
+    ->MinTime(3);
 
 int main(int argc, char** argv)
 {

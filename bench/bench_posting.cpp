@@ -36,14 +36,17 @@ void prepare(fb::Database& db, const char* type, int lines)
     std::vector<fb::Params> stock, rows;
     for (int i = 0; i < lines; ++i) {
         stock.push_back({{QStringLiteral("c"), code(i)}});
-        rows.push_back({{QStringLiteral("c"), code(i)}, {QStringLiteral("q"), Decimal::fromInt(3)},
-                        {QStringLiteral("p"), Decimal::fromInt(12)}, {QStringLiteral("a"), Decimal::fromInt(36)}});
+        rows.push_back({{QStringLiteral("c"), code(i)},
+                        {QStringLiteral("q"), Decimal::fromInt(3)},
+                        {QStringLiteral("p"), Decimal::fromInt(12)},
+                        {QStringLiteral("a"), Decimal::fromInt(36)}});
     }
     fb::Statement(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
                                      "VALUES ('主仓库', :c, '测试商品', 1000, 10)"))
         .executeBatch(tr, stock);
-    fb::execute(tr, QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH, YSMONEY, GETEDMONEY) "
-                                   "VALUES ('B1', :t, '主仓库', FALSE, 100, 0)"),
+    fb::execute(tr,
+                QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH, YSMONEY, GETEDMONEY) "
+                               "VALUES ('B1', :t, '主仓库', FALSE, 100, 0)"),
                 {{QStringLiteral("t"), QString::fromLatin1(type)}});
     fb::Statement(db, QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, JKPRICE, SPMONEY) "
                                      "VALUES ('B1', :c, '测试商品', :q, :p, :a)"))
@@ -62,7 +65,7 @@ void confirmAndReverse(benchmark::State& state, const char* type)
         if (TradeBillPosting::confirm(db, QStringLiteral("B1"), QStringLiteral("bench"), TradeBillPosting::Source::List)
                 != TradeBillPosting::Outcome::Done
             || TradeBillPosting::reverse(db, QStringLiteral("B1"), QStringLiteral("bench"))
-                != TradeBillPosting::Outcome::Done)
+                   != TradeBillPosting::Outcome::Done)
             state.SkipWithError("posting refused");
     }
     // Two postings per iteration.

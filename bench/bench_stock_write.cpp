@@ -79,7 +79,8 @@ void BM_InsertStockRows(benchmark::State& state, Where where)
         if (insertStockRows(db, rows) != kRows)
             state.SkipWithError("row count mismatch");
     }
-    state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_UpdateStockRows(benchmark::State& state, Where where)
@@ -89,7 +90,8 @@ void BM_UpdateStockRows(benchmark::State& state, Where where)
     std::vector<fb::Params> updates;
     updates.reserve(kRows);
     for (const auto& r : rows)
-        updates.push_back({{QStringLiteral("ck"), r[0].second}, {QStringLiteral("sp"), r[1].second},
+        updates.push_back({{QStringLiteral("ck"), r[0].second},
+                           {QStringLiteral("sp"), r[1].second},
                            {QStringLiteral("delta"), Decimal::fromRaw(-2500)}});
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,15 +105,28 @@ void BM_UpdateStockRows(benchmark::State& state, Where where)
             state.SkipWithError("row count mismatch");
         tr.commit();
     }
-    state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_InsertStockRows, embedded, Where::Embedded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(BM_UpdateStockRows, embedded, Where::Embedded)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(BM_InsertStockRows, server, Where::Server)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(BM_UpdateStockRows, server, Where::Server)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InsertStockRows, embedded, Where::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateStockRows, embedded, Where::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_InsertStockRows, server, Where::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateStockRows, server, Where::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -27,9 +27,10 @@ int main(int argc, char** argv)
     const QString user = SysSettings::readDefaults(dataDir.absolutePath() + QLatin1Char('/')).localUser;
     try {
         const QString reports = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
-        TemplateBuilder::createAccountSetTemplate(dataDir.filePath(QString::fromLatin1(TemplateBuilder::kTemplateFileName)),
-                                                  user, reports);
-        TemplateBuilder::createCatalogue(dataDir.filePath(QString::fromLatin1(TemplateBuilder::kCatalogueFileName)), user);
+        TemplateBuilder::createAccountSetTemplate(
+            dataDir.filePath(QString::fromLatin1(TemplateBuilder::kTemplateFileName)), user, reports);
+        TemplateBuilder::createCatalogue(dataDir.filePath(QString::fromLatin1(TemplateBuilder::kCatalogueFileName)),
+                                         user);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "make_templates: %s\n", e.message().toUtf8().constData());
         return 1;

@@ -4,14 +4,14 @@
 // Runs on a fresh account set made from the template, logged in as admin.
 
 #include "app/Screens.h"
-#include "bills/BillScreens.h"
-#include "reports/print/PrintReports.h"
 #include "app/UnitMain.h"
 #include "app/Unit_UI.h"
+#include "bills/BillScreens.h"
 #include "common/WidgetUiHost.h"
 #include "data/AppContext.h"
 #include "data/TemplateBuilder.h"
 #include "data/UnitDm.h"
+#include "reports/print/PrintReports.h"
 
 #include <QApplication>
 #include <QDir>

@@ -107,8 +107,7 @@ fb::Database openCatalogue(AppContext& app)
             throw fb::Error(QStringLiteral("连接到远程服务器失败。") + QString::fromUtf8(e.what()));
         }
     }
-    default:
-        throw fb::Error(QStringLiteral("没有该软件连接类型"));
+    default: throw fb::Error(QStringLiteral("没有该软件连接类型"));
     }
 }
 
@@ -116,10 +115,12 @@ std::vector<AccountSetRow> list(fb::Database& catalogue, const AppContext& app)
 {
     fb::Transaction tr(catalogue, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
     const bool cloud = app.dbType == SysSettings::DbCloud;
-    const auto rows = cloud ? fb::query(tr, QStringLiteral("SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM "
-                                                           "MutilDBTable a, ZlCustom b where a.UID=b.iID AND b.UKEY=:key"),
-                                        {{QStringLiteral("key"), app.cloudKey}})
-                            : fb::query(tr, QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE"));
+    const auto rows =
+        cloud ? fb::query(tr,
+                          QStringLiteral("SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM "
+                                         "MutilDBTable a, ZlCustom b where a.UID=b.iID AND b.UKEY=:key"),
+                          {{QStringLiteral("key"), app.cloudKey}})
+              : fb::query(tr, QStringLiteral("SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE"));
     tr.commit();
     std::vector<AccountSetRow> out;
     for (const auto& r : rows)
@@ -157,10 +158,12 @@ CreateOutcome create(fb::Database& catalogue, const AppContext& app, const QStri
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     try {
         fb::Transaction tr(catalogue);
-        fb::execute(tr, QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
-                    {{QStringLiteral("n"), name}, {QStringLiteral("d"), QDate::currentDate()},
-                     {QStringLiteral("p"), PasswordHash::make(app.settings.newDBPwd)},
-                     {QStringLiteral("note"), note.trimmed()}});
+        fb::execute(
+            tr, QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
+            {{QStringLiteral("n"), name},
+             {QStringLiteral("d"), QDate::currentDate()},
+             {QStringLiteral("p"), PasswordHash::make(app.settings.newDBPwd)},
+             {QStringLiteral("note"), note.trimmed()}});
         tr.commit();
     } catch (const fb::Error& e) {
         // Without its catalogue row the copy could never be listed nor
@@ -204,7 +207,8 @@ bool remove(fb::Database& catalogue, const AppContext& app, const AccountSetRow*
             return false;
         }
         fb::Transaction tr(catalogue);
-        fb::execute(tr, QStringLiteral("DELETE FROM MUTILDBTABLE WHERE ID=:id"), {{QStringLiteral("id"), selected->id}});
+        fb::execute(tr, QStringLiteral("DELETE FROM MUTILDBTABLE WHERE ID=:id"),
+                    {{QStringLiteral("id"), selected->id}});
         tr.commit();
         return true;
     } catch (const fb::Error& e) {
@@ -247,8 +251,9 @@ bool changePassword(fb::Database& catalogue, const AppContext& app, const Accoun
     }
     try {
         fb::Transaction tr(catalogue);
-        fb::execute(tr, QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD=:p WHERE ID=:id"),
-                    {{QStringLiteral("p"), PasswordHash::make(newPassword->trimmed())}, {QStringLiteral("id"), selected->id}});
+        fb::execute(
+            tr, QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD=:p WHERE ID=:id"),
+            {{QStringLiteral("p"), PasswordHash::make(newPassword->trimmed())}, {QStringLiteral("id"), selected->id}});
         tr.commit();
     } catch (const fb::Error& e) {
         ShowError(QStringLiteral("修改失败：") + e.message());

@@ -14,9 +14,9 @@
 
 struct AccountSetRow {
     int id = 0;
-    QString name;        // DBNAME, also the file name without ".FDB"
-    QDate date;          // DBDATE
-    QString note;        // DBNOTE
+    QString name;         // DBNAME, also the file name without ".FDB"
+    QDate date;           // DBDATE
+    QString note;         // DBNOTE
     QString passwordHash; // DBPWD
 };
 
@@ -35,9 +35,9 @@ std::vector<AccountSetRow> list(fb::Database& catalogue, const AppContext& app);
 QString localFile(const AppContext& app, const QString& name);
 
 // What happened to a request of the new-account-set dialog.
-enum class [[nodiscard]] CreateOutcome {
-    RefusedName,   // warned; the dialog stays open with the name selected
-    Done,          // created or failed with its message; the dialog closes
+enum class [[nodiscard]] CreateOutcome{
+    RefusedName, // warned; the dialog stays open with the name selected
+    Done,        // created or failed with its message; the dialog closes
 };
 CreateOutcome create(fb::Database& catalogue, const AppContext& app, const QString& name, const QString& note);
 

@@ -5,6 +5,7 @@
 
 void registerOperatorScreens()
 {
-    ScreenRegistry::registerScreen(QStringLiteral("mmOperMan"),
-                                   [](Tdm& dm, QWidget* parent) -> QWidget* { return new TfrmUserManager(dm, parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("mmOperMan"), [](Tdm& dm, QWidget* parent) -> QWidget* {
+        return new TfrmUserManager(dm, parent);
+    });
 }

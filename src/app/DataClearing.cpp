@@ -13,8 +13,7 @@ namespace DataClearing {
 namespace {
 
 // The money tables whose rows the account movements were built from.
-const QStringList kMovementTables = {QStringLiteral("YSYFMONEY"), QStringLiteral("SKFKBILL"),
-                                     QStringLiteral("SZBILL")};
+const QStringList kMovementTables = {QStringLiteral("YSYFMONEY"), QStringLiteral("SKFKBILL"), QStringLiteral("SZBILL")};
 
 bool ticks(const std::vector<bool>& ticked, const QString& table)
 {

@@ -1,9 +1,9 @@
 #include "app/ExitBackup.h"
 
-#include "data/Compression.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/CloudKey.h"
+#include "data/Compression.h"
 #include "data/ServerRequests.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
@@ -38,7 +38,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile out(path);
     return out.open(QIODevice::WriteOnly) && out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        && out.write(bytes) == bytes.size() && out.commit();
+           && out.write(bytes) == bytes.size() && out.commit();
 }
 
 } // namespace
@@ -108,14 +108,15 @@ QString cloud(const AppContext& app, const Progress& progress)
         return {};
     }
     const QString file = withSlash(folder) + QStringLiteral("DBK_") + app.accountSetName + QStringLiteral("_Dbak")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".fbz");
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+                         + QStringLiteral(".fbz");
     try {
         const auto target = decodeCloudKey(app.cloudKey);
         if (!target)
             throw ServerRequestError(QStringLiteral("云端身份验证密匙不正确。"));
-        const QByteArray body = DownloadServerBackup(target->host, static_cast<quint16>(app.settings.servicePort.toUInt()),
-                                                     app.accountSetName, app.settings.cloudUser.trimmed(),
-                                                     target->password, progress);
+        const QByteArray body =
+            DownloadServerBackup(target->host, static_cast<quint16>(app.settings.servicePort.toUInt()),
+                                 app.accountSetName, app.settings.cloudUser.trimmed(), target->password, progress);
         // The body is kept as it came, in the ".fbz" form the restore reads,
         // once it is known to inflate to a whole database.
         QByteArray check = body;

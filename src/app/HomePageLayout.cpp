@@ -39,25 +39,21 @@ QList<Tab> build()
         entry(u"采购进货退货统计", "mmCKCount"),
     };
     const QList<Entry> stockReports = {
-        entry(u"查看商品库存表", "mmViewStock"),
-        entry(u"商品出入明细表", "mmJXCDetail"),
-        entry(u"商品进出存汇总表", "mmJXCSUM"),
-        entry(u"往来单位出入明细表", "mmInOutDetailByUnit"),
-        entry(u"其它出库单明细表", "mmSPCKDetail"),
-        entry(u"其它入库单明细表", "mmSPRKDetail"),
-        entry(u"仓库盘点明细表", "mmKCPDDetail"),
-        entry(u"仓库调货明细表", "mmCKDBDetail"),
+        entry(u"查看商品库存表", "mmViewStock"),      entry(u"商品出入明细表", "mmJXCDetail"),
+        entry(u"商品进出存汇总表", "mmJXCSUM"),       entry(u"往来单位出入明细表", "mmInOutDetailByUnit"),
+        entry(u"其它出库单明细表", "mmSPCKDetail"),   entry(u"其它入库单明细表", "mmSPRKDetail"),
+        entry(u"仓库盘点明细表", "mmKCPDDetail"),     entry(u"仓库调货明细表", "mmCKDBDetail"),
         entry(u"其它出库入库统计表", "mmOtherCount"),
     };
     const QList<Entry> typeLists = {
-        entry(u"商品颜色设置", "mmColor"),    entry(u"品牌名称设置", "mmPinPai"),
-        entry(u"计量单位设置", "mmDW"),       entry(u"规格型号设置", "mmSpKG"),
-        entry(u"结算方式设置", "mmMoneyType"), entry(u"送货方式设置", "mmShType"),
-        entry(u"出库类型设置", "mmOutType"),  entry(u"入库类型设置", "mmInType"),
+        entry(u"商品颜色设置", "mmColor"),   entry(u"品牌名称设置", "mmPinPai"),    entry(u"计量单位设置", "mmDW"),
+        entry(u"规格型号设置", "mmSpKG"),    entry(u"结算方式设置", "mmMoneyType"), entry(u"送货方式设置", "mmShType"),
+        entry(u"出库类型设置", "mmOutType"), entry(u"入库类型设置", "mmInType"),
     };
 
     return {
-        Tab{S::fromUtf16(u"快速入门"), S::fromUtf16(u"三步上手：建立资料，开出入库单据，查询统计数据"),
+        Tab{S::fromUtf16(u"快速入门"),
+            S::fromUtf16(u"三步上手：建立资料，开出入库单据，查询统计数据"),
             {
                 go(u"1.录商品资料", "mmSpInfo", u"商", 1),
                 go(u"2.录客户供应商资料", "mmCustom", u"客", 1),
@@ -73,7 +69,8 @@ QList<Tab> build()
                 go(u"应付款查询", "mmYf", u"付", 3),
             },
             false},
-        Tab{S::fromUtf16(u"基础信息"), S::fromUtf16(u"商品、往来单位、职员、仓库和结算帐户"),
+        Tab{S::fromUtf16(u"基础信息"),
+            S::fromUtf16(u"商品、往来单位、职员、仓库和结算帐户"),
             {
                 go(u"商品管理", "mmSpInfo", u"商"),
                 go(u"客户供应商", "mmCustom", u"客"),
@@ -83,7 +80,8 @@ QList<Tab> build()
                 popup(u"类型设置", u"类", typeLists),
             },
             false},
-        Tab{S::fromUtf16(u"销售管理"), S::fromUtf16(u"销售送货、退货和销售统计"),
+        Tab{S::fromUtf16(u"销售管理"),
+            S::fromUtf16(u"销售送货、退货和销售统计"),
             {
                 go(u"销售送货单", "mmSXCH", u"销"),
                 go(u"销售退货单", "mmSXTH", u"退"),
@@ -93,7 +91,8 @@ QList<Tab> build()
                 popup(u"查询统计", u"统", salesReports),
             },
             true},
-        Tab{S::fromUtf16(u"采购管理"), S::fromUtf16(u"采购进货、退货和采购统计"),
+        Tab{S::fromUtf16(u"采购管理"),
+            S::fromUtf16(u"采购进货、退货和采购统计"),
             {
                 go(u"采购进货单", "mmCKJH", u"进"),
                 go(u"采购退货单", "mmCKTH", u"退"),
@@ -103,7 +102,8 @@ QList<Tab> build()
                 popup(u"查询统计", u"统", purchaseReports),
             },
             true},
-        Tab{S::fromUtf16(u"仓库管理"), S::fromUtf16(u"其它出入库、盘点、调货和库存报表"),
+        Tab{S::fromUtf16(u"仓库管理"),
+            S::fromUtf16(u"其它出入库、盘点、调货和库存报表"),
             {
                 go(u"其它入库单", "mmSPRK", u"入"),
                 go(u"其它出库单", "mmSPCK", u"出"),
@@ -112,7 +112,8 @@ QList<Tab> build()
                 popup(u"查询统计", u"统", stockReports),
             },
             true},
-        Tab{S::fromUtf16(u"财务管理"), S::fromUtf16(u"收款付款、预收预付、帐户和日常收支"),
+        Tab{S::fromUtf16(u"财务管理"),
+            S::fromUtf16(u"收款付款、预收预付、帐户和日常收支"),
             {
                 go(u"销售收款单", "mmSXSK", u"收"),
                 go(u"采购付款单", "mmJHFK", u"付"),
@@ -124,7 +125,8 @@ QList<Tab> build()
                 go(u"期初应付款", "mmInitPayMoney", u"应"),
             },
             false},
-        Tab{S::fromUtf16(u"系统管理"), S::fromUtf16(u"参数、操作员、密码和数据维护"),
+        Tab{S::fromUtf16(u"系统管理"),
+            S::fromUtf16(u"参数、操作员、密码和数据维护"),
             {
                 go(u"系统设置", "mmSysSet", u"设"),
                 go(u"操作员", "mmOperMan", u"操"),

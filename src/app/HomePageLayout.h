@@ -14,10 +14,10 @@ struct Entry {
 
 struct Button {
     QString caption;
-    QString menuItem;       // empty for a popup button
-    QString glyph;          // the character drawn on its icon
-    QList<Entry> popup;     // the popup's entries, in order
-    int step = 0;           // "快速入门": the step the button belongs to (1 to 3)
+    QString menuItem;   // empty for a popup button
+    QString glyph;      // the character drawn on its icon
+    QList<Entry> popup; // the popup's entries, in order
+    int step = 0;       // "快速入门": the step the button belongs to (1 to 3)
 };
 
 struct Tab {

@@ -1,11 +1,11 @@
 #include "app/MenuBackup.h"
 
 #include "app/ExitBackup.h"
-#include "data/Compression.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
-#include "data/UnitDm.h"
+#include "data/Compression.h"
 #include "data/TemplateBuilder.h"
+#include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
@@ -43,7 +43,7 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QSaveFile out(path);
     return out.open(QIODevice::WriteOnly) && out.setPermissions(kOwnerOnly) && out.write(bytes) == bytes.size()
-        && out.commit();
+           && out.commit();
 }
 
 bool copyOwnerOnly(const QString& source, const QString& target)
@@ -120,7 +120,7 @@ bool isReadableAccountSet(const QString& file, const QString& user)
             fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
             QSet<QString> present;
             for (const auto& row : fb::query(tr, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+                                                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
                 present.insert(row[0].toString().toUpper());
             auto tables = createTable.globalMatch(TemplateBuilder::accountSetSchema());
             while (complete && tables.hasNext()) {
@@ -259,10 +259,11 @@ void restoreFrom(Tdm& dm, const AppContext& app, const QString& chosen)
 
 void restoreLocal(Tdm& dm, const AppContext& app)
 {
-    const QString chosen = uiHost()
-                               .askOpenFile(QStringLiteral("恢复当前帐套文件"), app.programDir + QStringLiteral("Backup"),
-                                            kFileType + QStringLiteral("|*.fdb;*.fbz"))
-                               .trimmed();
+    const QString chosen =
+        uiHost()
+            .askOpenFile(QStringLiteral("恢复当前帐套文件"), app.programDir + QStringLiteral("Backup"),
+                         kFileType + QStringLiteral("|*.fdb;*.fbz"))
+            .trimmed();
     if (!chosen.isEmpty())
         restoreFrom(dm, app, chosen);
     try {

@@ -113,8 +113,8 @@ std::optional<Refusal> checkInput(Tdm& dm, bool adding, const OperatorInput& in)
 bool isPasswordChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'!'
-        || u == u'.' || u == u'_' || u == u'~';
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'!' || u == u'.'
+           || u == u'_' || u == u'~';
 }
 
 bool isPasswordText(const QString& text)
@@ -129,16 +129,17 @@ void addOperator(Tdm& dm, const OperatorInput& in)
 {
     const QString code = in.code.trimmed();
     fb::Transaction tr(dm.db());
-    fb::execute(tr,
-                QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN, "
-                               "USERNOTE) VALUES (:sCode, :sName, :sPassWord, :iState, :sWenTi, :sDaan, :sNote)"),
-                {{QStringLiteral("sCode"), code},
-                 {QStringLiteral("sName"), in.name.trimmed()},
-                 {QStringLiteral("sPassWord"), PasswordHash::make(in.password.trimmed())},
-                 {QStringLiteral("iState"), stateValue(in.state)},
-                 {QStringLiteral("sWenTi"), in.question.trimmed()},
-                 {QStringLiteral("sDaan"), PasswordHash::make(in.answer.trimmed())},
-                 {QStringLiteral("sNote"), in.note.trimmed()}});
+    fb::execute(
+        tr,
+        QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN, "
+                       "USERNOTE) VALUES (:sCode, :sName, :sPassWord, :iState, :sWenTi, :sDaan, :sNote)"),
+        {{QStringLiteral("sCode"), code},
+         {QStringLiteral("sName"), in.name.trimmed()},
+         {QStringLiteral("sPassWord"), PasswordHash::make(in.password.trimmed())},
+         {QStringLiteral("iState"), stateValue(in.state)},
+         {QStringLiteral("sWenTi"), in.question.trimmed()},
+         {QStringLiteral("sDaan"), PasswordHash::make(in.answer.trimmed())},
+         {QStringLiteral("sNote"), in.note.trimmed()}});
 
     std::vector<fb::Params> batch;
     for (const fb::Row& m :
@@ -151,8 +152,9 @@ void addOperator(Tdm& dm, const OperatorInput& in)
                          {QStringLiteral("P6"), m[4]},
                          {QStringLiteral("P7"), 0}});
     }
-    fb::Statement insert(dm.db(), QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, "
-                                                 "ModuleChName, IfForm, CanPop)VALUES(:P1, :P2, :P3, :P4, :P5, :P6, :P7)"));
+    fb::Statement insert(dm.db(),
+                         QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, "
+                                        "ModuleChName, IfForm, CanPop)VALUES(:P1, :P2, :P3, :P4, :P5, :P6, :P7)"));
     if (!batch.empty() && insert.executeBatch(tr, batch) != static_cast<qint64>(batch.size()))
         throw fb::Error(QStringLiteral("操作员权限写入的行数不符。"));
     tr.commit();
@@ -168,7 +170,8 @@ std::optional<OperatorRecord> loadOperator(Tdm& dm, const QString& code)
     if (!row)
         return std::nullopt;
     const fb::Row& r = *row;
-    return OperatorRecord{r[0].toString().trimmed(), r[1].toString().trimmed(), stateText(r[2]), r[3].toString().trimmed()};
+    return OperatorRecord{r[0].toString().trimmed(), r[1].toString().trimmed(), stateText(r[2]),
+                          r[3].toString().trimmed()};
 }
 
 void editOperator(Tdm& dm, const QString& code, const OperatorInput& in)
@@ -221,10 +224,11 @@ std::vector<RightItem> loadRights(Tdm& dm, const QString& code)
 {
     fb::Transaction tr(dm.db(), readOnly());
     std::vector<RightItem> items;
-    for (const fb::Row& r : fb::query(tr,
-                                      QStringLiteral("SELECT MAINKEY, UPKEY, MODULECHNAME, IFFORM, CANPOP FROM ZlUserModule "
-                                                     "WHERE UserCode=:sCode ORDER BY UpKey, MainKey"),
-                                      {{QStringLiteral("sCode"), code.trimmed()}}))
+    for (const fb::Row& r :
+         fb::query(tr,
+                   QStringLiteral("SELECT MAINKEY, UPKEY, MODULECHNAME, IFFORM, CANPOP FROM ZlUserModule "
+                                  "WHERE UserCode=:sCode ORDER BY UpKey, MainKey"),
+                   {{QStringLiteral("sCode"), code.trimmed()}}))
         items.push_back({static_cast<int>(r[0].toInt()), static_cast<int>(r[1].toInt()), r[2].toString().trimmed(),
                          static_cast<int>(r[3].toInt()), !r[4].isNull() && r[4].toInt() == 1});
     tr.commit();
@@ -242,7 +246,8 @@ void saveRights(Tdm& dm, const QString& code, const std::vector<RightTick>& tick
                          {QStringLiteral("P2"), t.mainKey},
                          {QStringLiteral("P3"), code.trimmed()}});
     fb::Transaction tr(dm.db());
-    fb::Statement update(dm.db(), QStringLiteral("UPDATE ZLUserModule SET CANPOP=:p1 WHERE MAINKEY=:P2 AND USERCODE=:P3"));
+    fb::Statement update(dm.db(),
+                         QStringLiteral("UPDATE ZLUserModule SET CANPOP=:p1 WHERE MAINKEY=:P2 AND USERCODE=:P3"));
     if (!batch.empty() && update.executeBatch(tr, batch) != static_cast<qint64>(batch.size()))
         throw fb::Error(QStringLiteral("操作员权限写入的行数不符。"));
     tr.commit();

@@ -52,14 +52,15 @@ bool answerMatches(const QString& typed, const QString& stored)
 bool recoveryPasses(const std::optional<StoredOperator>& op, const QString& question, const QString& answer)
 {
     return op && !answer.trimmed().isEmpty() && op->question == question.trimmed()
-        && answerMatches(answer, op->answerHash);
+           && answerMatches(answer, op->answerHash);
 }
 
 void storePassword(fb::Transaction& tr, const QString& name, const QString& newPassword)
 {
-    const qint64 changed = fb::execute(tr, QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserName=:sName"),
-                                       {{QStringLiteral("sPWD"), PasswordHash::make(newPassword.trimmed())},
-                                        {QStringLiteral("sName"), name.trimmed()}});
+    const qint64 changed =
+        fb::execute(tr, QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPWD WHERE UserName=:sName"),
+                    {{QStringLiteral("sPWD"), PasswordHash::make(newPassword.trimmed())},
+                     {QStringLiteral("sName"), name.trimmed()}});
     if (changed != 1)
         throw fb::Error(QStringLiteral("没有名为“%1”的操作员。").arg(name.trimmed()));
 }

@@ -26,8 +26,8 @@ const QString kInsertCompany = QStringLiteral(
 
 CompanyInfo trimmed(const CompanyInfo& c)
 {
-    return {c.name.trimmed(),  c.addr.trimmed(),  c.phone.trimmed(), c.fax.trimmed(),    c.man.trimmed(),
-            c.email.trimmed(), c.url.trimmed(),   c.note.trimmed(),  c.postcode.trimmed()};
+    return {c.name.trimmed(),  c.addr.trimmed(), c.phone.trimmed(), c.fax.trimmed(),     c.man.trimmed(),
+            c.email.trimmed(), c.url.trimmed(),  c.note.trimmed(),  c.postcode.trimmed()};
 }
 
 using Member = std::variant<int SysSettings::*, QString SysSettings::*>;
@@ -67,9 +67,8 @@ IniFile openSettings(const QString& programDir)
 {
     IniFile ini(SysSettings::filePath(programDir));
     if (!ini.load())
-        throw std::runtime_error(QStringLiteral("无法读取设置文件 %1")
-                                     .arg(QDir::toNativeSeparators(ini.path()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法读取设置文件 %1").arg(QDir::toNativeSeparators(ini.path())).toStdString());
     return ini;
 }
 
@@ -99,9 +98,9 @@ void saveCompany(Tdm& dm, const CompanyInfo& company)
 {
     const CompanyInfo c = trimmed(company);
     const fb::Params params = {
-        {QStringLiteral("sName"), c.name},   {QStringLiteral("sAddr"), c.addr},   {QStringLiteral("sMan"), c.man},
-        {QStringLiteral("sPhone"), c.phone}, {QStringLiteral("sFax"), c.fax},     {QStringLiteral("sEmail"), c.email},
-        {QStringLiteral("sYB"), c.postcode}, {QStringLiteral("sURL"), c.url},     {QStringLiteral("sNote"), c.note},
+        {QStringLiteral("sName"), c.name},   {QStringLiteral("sAddr"), c.addr}, {QStringLiteral("sMan"), c.man},
+        {QStringLiteral("sPhone"), c.phone}, {QStringLiteral("sFax"), c.fax},   {QStringLiteral("sEmail"), c.email},
+        {QStringLiteral("sYB"), c.postcode}, {QStringLiteral("sURL"), c.url},   {QStringLiteral("sNote"), c.note},
     };
     fb::Transaction tr(dm.db());
     // Without a row nothing would be updated and the save would claim a

@@ -1,11 +1,11 @@
 #include "app/SettingsScreens.h"
 
-#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
-#include "common/UiHost.h"
 #include "app/Unit_InitSys.h"
 #include "app/Unit_SQL.h"
 #include "app/Unit_SysSet.h"
+#include "common/UiHost.h"
+#include "framework/ScreenRegistry.h"
 
 #include <exception>
 

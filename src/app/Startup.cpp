@@ -13,9 +13,9 @@
 #include "common/WidgetUiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
-#include "framework/DmScreens.h"
 #include "data/fb/Database.h"
 #include "data/fb/Error.h"
+#include "framework/DmScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +30,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
 
 namespace Startup {
 

@@ -6,8 +6,6 @@
 
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
-#include "framework/DmScreens.h"
-#include "framework/ScreenRegistry.h"
 #include "app/Startup.h"
 #include "app/Unit_About.h"
 #include "app/Unit_Close.h"
@@ -21,10 +19,11 @@
 #include "data/AppContext.h"
 #include "data/ModuleCatalogue.h"
 #include "data/UnitDm.h"
+#include "framework/DmScreens.h"
+#include "framework/ScreenRegistry.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -32,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -110,7 +110,7 @@ void TfrmMain::openManual(const QString& programDir)
 QString TfrmMain::titleFor(const AppContext& app)
 {
     return QStringLiteral("禾岚进销存普及版 ") + GetMajorMinorVersion() + QStringLiteral(" - 【") + app.company.name
-        + QStringLiteral("】");
+           + QStringLiteral("】");
 }
 
 void TfrmMain::refreshTitle()
@@ -130,7 +130,8 @@ void TfrmMain::buildMenu()
             continue;
         }
         // The in/out summary's own module has no menu item.
-        if (m.ifForm != ModuleCatalogue::kScreen || !current || m.enName == QLatin1String(ModuleCatalogue::InOutSumModule))
+        if (m.ifForm != ModuleCatalogue::kScreen || !current
+            || m.enName == QLatin1String(ModuleCatalogue::InOutSumModule))
             continue;
         QAction* item = nullptr;
         if (const SalesPeriodItem* sub = salesPeriodItem(m.enName)) {

@@ -6,7 +6,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 struct AppContext;
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // "新建账套": name and description of a new local account set.
 class TfrmAddDB : public TfrmBase {

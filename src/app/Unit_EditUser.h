@@ -34,7 +34,7 @@ public:
     // "保存(&S)".
     void saveClicked();
 
-    QLineEdit* edtUser = nullptr;      // 选择操作员
+    QLineEdit* edtUser = nullptr; // 选择操作员
     QPushButton* btnSelectEmp = nullptr;
     QLineEdit* edtPassword = nullptr;  // 输入密码
     QLineEdit* edtPassword2 = nullptr; // 再次输入密码

@@ -1,8 +1,8 @@
 #include "app/Unit_InitSys.h"
 
+#include "app/DataClearing.h"
 #include "common/UiHost.h"
 #include "framework/FormWidgets.h"
-#include "app/DataClearing.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -40,9 +40,11 @@ TfrmInitSys::TfrmInitSys(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
     choices_ = new QButtonGroup(this);
     rbAll_ = addChoice(QStringLiteral("全选"), "rbAll", DataClearing::Choice::All);
     rbNone_ = addChoice(QStringLiteral("全不选"), "rbNone", DataClearing::Choice::None);
-    rbBusiness_ = addChoice(QStringLiteral("清空业务数据，保留基础资料"), "rbBusiness", DataClearing::Choice::BusinessData);
+    rbBusiness_ =
+        addChoice(QStringLiteral("清空业务数据，保留基础资料"), "rbBusiness", DataClearing::Choice::BusinessData);
     rbAllData_ = addChoice(QStringLiteral("清空系统所有数据"), "rbAllData", DataClearing::Choice::AllData);
-    auto* businessNote = new QLabel(QStringLiteral("说明：此项操作会清空销售送货单、收款单等，只保留基础资料信息"), box);
+    auto* businessNote =
+        new QLabel(QStringLiteral("说明：此项操作会清空销售送货单、收款单等，只保留基础资料信息"), box);
     businessNote->setObjectName(QStringLiteral("lblBusinessNote"));
     auto* allNote = new QLabel(QStringLiteral("说明：此项操作将清空所有系统数据，操作前请谨慎"), box);
     allNote->setObjectName(QStringLiteral("lblAllDataNote"));

@@ -24,8 +24,7 @@ namespace {
 // stopped on another workstation shows up without reopening the login.
 class OperatorList final : public QComboBox {
 public:
-    explicit OperatorList(std::function<void()> refill, QWidget* parent)
-        : QComboBox(parent), refill_(std::move(refill))
+    explicit OperatorList(std::function<void()> refill, QWidget* parent) : QComboBox(parent), refill_(std::move(refill))
     {
     }
 
@@ -43,9 +42,7 @@ protected:
         case Qt::Key_Backtab:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            QComboBox::keyPressEvent(event);
-            return;
+        case Qt::Key_Escape: QComboBox::keyPressEvent(event); return;
         default:
             if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
                 QComboBox::keyPressEvent(event);

@@ -1,11 +1,11 @@
 #include "app/Unit_SQL.h"
 
+#include "app/SqlTool.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/fb/Error.h"
 #include "framework/DataGrid.h"
 #include "framework/FormWidgets.h"
-#include "app/SqlTool.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DataSet.h"
 #include "common/UnitBase.h"
+#include "data/DataSet.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -22,7 +22,8 @@ TfrmSelectDB::TfrmSelectDB(AppContext& app, QWidget* parent) : TfrmBase(parent),
     grid = new QTableWidget(0, 3, this);
     grid->setObjectName(QStringLiteral("DBGrid"));
     grid->setAccessibleName(QStringLiteral("账套列表"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("账套名称"), QStringLiteral("建立时间"), QStringLiteral("账套说明")});
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("账套名称"), QStringLiteral("建立时间"), QStringLiteral("账套说明")});
     grid->setColumnWidth(0, 100);
     grid->setColumnWidth(1, 110);
     grid->setColumnWidth(2, 230);

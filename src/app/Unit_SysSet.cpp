@@ -2,13 +2,13 @@
 
 #include "app/UnitMain.h"
 
+#include "app/SettingsSave.h"
 #include "common/ErrorText.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/FormWidgets.h"
-#include "app/SettingsSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,9 +198,9 @@ QWidget* TfrmSysSet::buildSystemPage()
     chkSpState_ = addCheck(QStringLiteral("库存窗口不显示已停用商品"), "chkSpState", page);
     chkSameSpName_ = addCheck(QStringLiteral("录入商品时不允许商品名称相同"), "chkSameSpName", page);
     chkSameSpKg_ = addCheck(QStringLiteral("录入商品时不允许规格型号相同"), "chkSameSpKg", page);
-    QCheckBox* const inOrder[] = {chkSavedPopPrint_, chkSaveAndSh_,   chkIfLogin_,       chkManType_,
-                                  chkAutoSpCode_,    chkAutoEmpCode_, chkAutoCusCode_,   chkOutPriceInCos_,
-                                  chkInPriceInCos_,  chkStockTip_,    chkShowZero_,      chkShowWarning_,
+    QCheckBox* const inOrder[] = {chkSavedPopPrint_, chkSaveAndSh_,   chkIfLogin_,     chkManType_,
+                                  chkAutoSpCode_,    chkAutoEmpCode_, chkAutoCusCode_, chkOutPriceInCos_,
+                                  chkInPriceInCos_,  chkStockTip_,    chkShowZero_,    chkShowWarning_,
                                   chkSpState_,       chkSameSpName_,  chkSameSpKg_};
     int at = 0;
     for (QCheckBox* check : inOrder) {
@@ -293,11 +293,21 @@ void TfrmSysSet::loadSystem()
 {
     const SysSettings s = currentFile();
     const std::pair<QCheckBox*, int> flags[] = {
-        {chkSavedPopPrint_, s.savedPopPrint}, {chkSaveAndSh_, s.saveAndSh},       {chkIPage_, s.iPage},
-        {chkIfLogin_, s.ifLogin},             {chkManType_, s.manType},           {chkAutoSpCode_, s.autoSpCode},
-        {chkAutoEmpCode_, s.autoEmpCode},     {chkAutoCusCode_, s.autoCusCode},   {chkOutPriceInCos_, s.iOutPriceInCos},
-        {chkInPriceInCos_, s.iInPriceInCos},  {chkStockTip_, s.iStockTip},        {chkShowZero_, s.iShowZero},
-        {chkShowWarning_, s.iShowWarning},    {chkSpState_, s.spState},           {chkSameSpName_, s.sameSpName},
+        {chkSavedPopPrint_, s.savedPopPrint},
+        {chkSaveAndSh_, s.saveAndSh},
+        {chkIPage_, s.iPage},
+        {chkIfLogin_, s.ifLogin},
+        {chkManType_, s.manType},
+        {chkAutoSpCode_, s.autoSpCode},
+        {chkAutoEmpCode_, s.autoEmpCode},
+        {chkAutoCusCode_, s.autoCusCode},
+        {chkOutPriceInCos_, s.iOutPriceInCos},
+        {chkInPriceInCos_, s.iInPriceInCos},
+        {chkStockTip_, s.iStockTip},
+        {chkShowZero_, s.iShowZero},
+        {chkShowWarning_, s.iShowWarning},
+        {chkSpState_, s.spState},
+        {chkSameSpName_, s.sameSpName},
         {chkSameSpKg_, s.sameSpKg},
     };
     for (const auto& [check, value] : flags)
@@ -306,7 +316,7 @@ void TfrmSysSet::loadSystem()
     selectText(cbbFontSize_, QString::number(s.fontSize));
     edtAutoDir_->setText(s.autoDir);
     cbbDefaultUI_->setCurrentIndex(s.iDefaultUI >= 0 && s.iDefaultUI < kHomePages.size() ? s.iDefaultUI
-                                                                                          : kDefaultHomePage);
+                                                                                         : kDefaultHomePage);
     // The platform names no input methods; the system's own choice is the one
     // entry, next to a name an earlier installation stored.
     cbbIME_->clear();
@@ -339,9 +349,9 @@ void TfrmSysSet::btnSaveClick()
 
 bool TfrmSysSet::saveCompany()
 {
-    const CompanyInfo c{edtName_->text(),  edtAddr_->text(), edtPhone_->text(),          edtFax_->text(),
-                        edtMan_->text(),   edtEmail_->text(), edtUrl_->text(), memNote_->toPlainText(),
-                        edtPostcode_->text()};
+    const CompanyInfo c{edtName_->text(), edtAddr_->text(),        edtPhone_->text(),
+                        edtFax_->text(),  edtMan_->text(),         edtEmail_->text(),
+                        edtUrl_->text(),  memNote_->toPlainText(), edtPostcode_->text()};
     const QString refusal = SettingsSave::companyRefusal(c);
     if (!refusal.isEmpty()) {
         ShowWarning(refusal);
@@ -362,8 +372,8 @@ bool TfrmSysSet::saveCompany()
 bool TfrmSysSet::saveDecimals()
 {
     try {
-        SettingsSave::saveDecimals(appContext().programDir, {cbbPrice_->currentIndex(), cbbCount_->currentIndex(),
-                                                             cbbMoney_->currentIndex()});
+        SettingsSave::saveDecimals(appContext().programDir,
+                                   {cbbPrice_->currentIndex(), cbbCount_->currentIndex(), cbbMoney_->currentIndex()});
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + errorText(e));
         return false;

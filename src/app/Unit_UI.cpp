@@ -221,7 +221,8 @@ QWidget* TfrmUI::buildButton(int tabIndex, int buttonIndex)
             const struct {
                 QString caption;
                 QString item;
-            } choices[] = {{QStringLiteral("按整单统计"), period->billItem}, {QStringLiteral("按商品统计"), period->goodsItem}};
+            } choices[] = {{QStringLiteral("按整单统计"), period->billItem},
+                           {QStringLiteral("按商品统计"), period->goodsItem}};
             for (const auto& c : choices) {
                 QAction* a = variants->addAction(c.caption);
                 a->setEnabled(available(c.item));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DataSet.h"
 #include "common/UnitBase.h"
+#include "data/DataSet.h"
 
 #include <optional>
 
@@ -30,8 +30,8 @@ public:
     QPushButton* btnExit = nullptr;       // "退出"
     TDataGrid* grid = nullptr;
     QTreeWidget* tvRights = nullptr;
-    QRadioButton* rbExpand = nullptr;     // "全部展开"
-    QRadioButton* rbCollapse = nullptr;   // "全部收缩"
+    QRadioButton* rbExpand = nullptr;   // "全部展开"
+    QRadioButton* rbCollapse = nullptr; // "全部收缩"
 
     // The toolbar.
     void AddRecord();

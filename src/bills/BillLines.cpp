@@ -42,8 +42,13 @@ QStringList trailingTitles(Family family)
 {
     switch (family) {
     case Family::Trade15:
-        return {QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("折扣"), QStringLiteral("折后价"),
-                QStringLiteral("金额"), QStringLiteral("备注"), QString()};
+        return {QStringLiteral("数量"),
+                QStringLiteral("单价"),
+                QStringLiteral("折扣"),
+                QStringLiteral("折后价"),
+                QStringLiteral("金额"),
+                QStringLiteral("备注"),
+                QString()};
     case Family::Simple12:
         return {QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")};
     case Family::Count:
@@ -250,7 +255,7 @@ void recomputeTrade(Cells& cells, const Formats& f, std::optional<int> typedAmou
 {
     const auto ready = [&](int row) {
         return filled(cells, row, ColCode) && filled(cells, row, ColQty) && filled(cells, row, ColPrice)
-            && filled(cells, row, ColDiscount);
+               && filled(cells, row, ColDiscount);
     };
     if (typedAmountRow && *typedAmountRow >= 0 && *typedAmountRow < cells.rowCount() && ready(*typedAmountRow)
         && filled(cells, *typedAmountRow, ColMoney)) {
@@ -278,8 +283,8 @@ void recomputeTrade(Cells& cells, const Formats& f, std::optional<int> typedAmou
         if (!ready(row))
             continue;
         try {
-            const QString jk = (numberOr0(cells.text(row, ColPrice)) * numberOr0(cells.text(row, ColDiscount)))
-                                   .format(f.price);
+            const QString jk =
+                (numberOr0(cells.text(row, ColPrice)) * numberOr0(cells.text(row, ColDiscount))).format(f.price);
             cells.setText(row, ColJkPrice, jk);
             // The amount is worked from the price as shown, so it agrees with
             // what the user reads on the line.

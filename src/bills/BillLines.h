@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
-namespace fb { class Row; }
+namespace fb {
+class Row;
+}
 
 // The lines of a bill-entry grid and their arithmetic, without widgets: the
 // screens keep their cells in a grid, the rules here read and write them
@@ -42,9 +44,9 @@ enum Column : int {
 
 // Which column layout a bill uses.
 enum class Family {
-    Trade15, // sales delivery and purchase
+    Trade15,  // sales delivery and purchase
     Simple12, // returns, other stock-in and -out, transfer
-    Count,   // stock count
+    Count,    // stock count
 };
 
 Family familyOf(const QString& billType);
@@ -111,7 +113,7 @@ void writeGoods(Cells& cells, int row, const Goods& goods, const QString& billTy
                 const PriceRules& rules);
 
 struct [[nodiscard]] PlaceResult {
-    std::vector<int> rows; // lines written, in the order of the goods
+    std::vector<int> rows;  // lines written, in the order of the goods
     bool truncated = false; // some goods found no empty line
 };
 // Goods chosen in the picker: one item goes to `currentRow` whatever it
@@ -119,7 +121,7 @@ struct [[nodiscard]] PlaceResult {
 PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const QString& billType,
                        const Formats& formats, const PriceRules& rules);
 
-enum class [[nodiscard]] ScanResult { Added, Increased, Full };
+enum class [[nodiscard]] ScanResult{Added, Increased, Full};
 // A scanned item: one more on the line that already has it, else a new line.
 ScanResult addScanned(Cells& cells, const Goods& goods, const QString& billType, const Formats& formats,
                       const PriceRules& rules, int* rowOut = nullptr);
@@ -163,8 +165,7 @@ std::vector<StockPosting::Line> tradeLinesToPost(const Cells& cells);
 // Writes stored lines into rows 0, 1 ... and numbers the rows after them
 // on from the last line's number. With `keepNumbers` false every row keeps
 // the number 1, 2, 3 ... it has (lines taken from another bill).
-void loadTradeLines(Cells& cells, const std::vector<TradeLine>& lines, const Formats& formats,
-                    bool keepNumbers = true);
+void loadTradeLines(Cells& cells, const std::vector<TradeLine>& lines, const Formats& formats, bool keepNumbers = true);
 
 // Text of "复制表格信息": one line per row with a code (header included),
 // the trimmed cells from column 1 on, each followed by a tab.

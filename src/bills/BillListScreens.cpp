@@ -1,7 +1,7 @@
 #include "bills/BillListScreens.h"
 
-#include "framework/ScreenRegistry.h"
 #include "bills/Unit_TradeBillList.h"
+#include "framework/ScreenRegistry.h"
 
 void registerTradeBillLists()
 {

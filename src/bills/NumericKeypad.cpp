@@ -27,9 +27,12 @@ TNumericKeypad::TNumericKeypad(QWidget* parent) : QFrame(parent)
     btnClose->setAutoDefault(false);
     btnClose->setCursor(Qt::PointingHandCursor);
     layout->addWidget(btnClose, 0, 3);
-    const QStringList keys = {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), kBackspace,
-                              QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("-"),
-                              QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("."),
+    const QStringList keys = {QStringLiteral("7"), QStringLiteral("8"),
+                              QStringLiteral("9"), kBackspace,
+                              QStringLiteral("4"), QStringLiteral("5"),
+                              QStringLiteral("6"), QStringLiteral("-"),
+                              QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3"), QStringLiteral("."),
                               QStringLiteral("0"), kEnter};
     for (int i = 0; i < keys.size(); ++i) {
         auto* b = new QPushButton(keys[i], this);

@@ -36,12 +36,12 @@ const QString kUpdate = QStringLiteral(
 const QString kUpdateWithCost = QStringLiteral(
     "UPDATE STOCKINFO SET SPNAME=:P1, SPKG=:P2, SPDW=:P3, SPSN=:P4, SPPINPAI=:P5, SPCOLOR=:P6, SPQTY=:P7, "
     "SPPRICE=:P8 WHERE CKNAME=:P9 AND SPCODE=:P10");
-const QString kInsert = QStringLiteral(
-    "INSERT INTO STOCKINFO(CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY)"
-    "VALUES(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)");
-const QString kInsertWithCost = QStringLiteral(
-    "INSERT INTO STOCKINFO(CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPPRICE)"
-    "VALUES(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
+const QString kInsert =
+    QStringLiteral("INSERT INTO STOCKINFO(CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY)"
+                   "VALUES(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)");
+const QString kInsertWithCost =
+    QStringLiteral("INSERT INTO STOCKINFO(CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPPRICE)"
+                   "VALUES(:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
 
 } // namespace
 
@@ -109,15 +109,27 @@ fb::Params writeParams(const RowWrite& w, const QString& warehouse, bool withCos
     auto at = [&](int i) { return mark + QString::number(i); };
     fb::Params out;
     if (forInsert) {
-        out = {{at(1), warehouse},         {at(2), w.code},          {at(3), l.name.trimmed()},
-               {at(4), l.spec.trimmed()},  {at(5), l.unit.trimmed()}, {at(6), l.barcode.trimmed()},
-               {at(7), l.brand.trimmed()}, {at(8), l.colour.trimmed()}, {at(9), w.qty}};
+        out = {{at(1), warehouse},
+               {at(2), w.code},
+               {at(3), l.name.trimmed()},
+               {at(4), l.spec.trimmed()},
+               {at(5), l.unit.trimmed()},
+               {at(6), l.barcode.trimmed()},
+               {at(7), l.brand.trimmed()},
+               {at(8), l.colour.trimmed()},
+               {at(9), w.qty}};
         if (withCost)
             out.push_back({at(10), w.cost});
     } else {
-        out = {{at(1), l.name.trimmed()},  {at(2), l.spec.trimmed()},   {at(3), l.unit.trimmed()},
-               {at(4), l.barcode.trimmed()}, {at(5), l.brand.trimmed()}, {at(6), l.colour.trimmed()},
-               {at(7), w.qty},              {at(9), warehouse},          {at(10), w.code}};
+        out = {{at(1), l.name.trimmed()},
+               {at(2), l.spec.trimmed()},
+               {at(3), l.unit.trimmed()},
+               {at(4), l.barcode.trimmed()},
+               {at(5), l.brand.trimmed()},
+               {at(6), l.colour.trimmed()},
+               {at(7), w.qty},
+               {at(9), warehouse},
+               {at(10), w.code}};
         if (withCost)
             out.push_back({at(8), w.cost});
     }
@@ -143,7 +155,7 @@ std::vector<StockRow> readLocked(fb::Transaction& tr, const Movement& movement)
     if (marks.isEmpty())
         return rows;
     const QString sql = QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE IN (")
-        + marks.join(QLatin1Char(',')) + QStringLiteral(") WITH LOCK");
+                        + marks.join(QLatin1Char(',')) + QStringLiteral(") WITH LOCK");
     for (const fb::Row& r : fb::query(tr, sql, params))
         rows.push_back({r[0].toString(), r[1].isNull() ? Decimal() : r[1].toDecimal(),
                         r[2].isNull() ? Decimal() : r[2].toDecimal()});

@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace fb { class Transaction; }
+namespace fb {
+class Transaction;
+}
 
 // How confirming a bill moves the stock of one warehouse: the quantity on
 // hand of each goods item and, for purchases and purchase returns, its
@@ -48,7 +50,7 @@ struct StockRow {
 
 // One stock row as the posting leaves it.
 struct RowWrite {
-    QString code; // as stored, for the WHERE of an update
+    QString code;               // as stored, for the WHERE of an update
     const Line* line = nullptr; // the descriptions written with it
     Decimal qty;
     Decimal cost;

@@ -2,10 +2,10 @@
 
 namespace {
 
-const QString kReceiptText = QStringLiteral(
-    "该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审");
-const QString kPaymentText = QStringLiteral(
-    "该单已经进行过采购付款单结算，不能去审。\r\n\r\n请在财务管理菜单-采购付款单中去审并删除与该单据相关的采购付款单后再去审");
+const QString kReceiptText = QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-"
+                                            "销售收款单中去审并删除与该单据相关的销售收款单后再去审");
+const QString kPaymentText = QStringLiteral("该单已经进行过采购付款单结算，不能去审。\r\n\r\n请在财务管理菜单-"
+                                            "采购付款单中去审并删除与该单据相关的采购付款单后再去审");
 
 } // namespace
 

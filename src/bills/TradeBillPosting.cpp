@@ -19,9 +19,9 @@ struct Header {
 
 std::optional<Header> lockHeader(fb::Transaction& tr, const QString& billCode)
 {
-    const auto row = fb::queryOne(
-        tr, QStringLiteral("SELECT BILLTYPE, CKNAME, ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
-        {{QStringLiteral("c"), billCode}});
+    const auto row =
+        fb::queryOne(tr, QStringLiteral("SELECT BILLTYPE, CKNAME, ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
+                     {{QStringLiteral("c"), billCode}});
     if (!row)
         throw fb::Error(QStringLiteral("单据不存在：") + billCode);
     const auto kind = kindOf((*row)[0].toString());
@@ -33,7 +33,8 @@ std::optional<Header> lockHeader(fb::Transaction& tr, const QString& billCode)
 template <typename Work>
 Outcome withRetries(fb::Database& db, Work work)
 {
-    return fb::runRetried(db, work, [](Outcome o) { return o == Outcome::Done; }, true);
+    return fb::runRetried(
+        db, work, [](Outcome o) { return o == Outcome::Done; }, true);
 }
 
 } // namespace
@@ -58,10 +59,22 @@ StockPosting::Movement confirmation(Kind kind, const QString& warehouse, std::ve
     m.warehouse = warehouse;
     m.lines = std::move(lines);
     switch (kind) {
-    case Kind::XS: m.direction = Direction::Out; m.cost = CostRule::Keep; break;
-    case Kind::XT: m.direction = Direction::In; m.cost = CostRule::Keep; break;
-    case Kind::JH: m.direction = Direction::In; m.cost = CostRule::AddAmount; break;
-    case Kind::TH: m.direction = Direction::Out; m.cost = CostRule::SubtractAmount; break;
+    case Kind::XS:
+        m.direction = Direction::Out;
+        m.cost = CostRule::Keep;
+        break;
+    case Kind::XT:
+        m.direction = Direction::In;
+        m.cost = CostRule::Keep;
+        break;
+    case Kind::JH:
+        m.direction = Direction::In;
+        m.cost = CostRule::AddAmount;
+        break;
+    case Kind::TH:
+        m.direction = Direction::Out;
+        m.cost = CostRule::SubtractAmount;
+        break;
     }
     return m;
 }
@@ -70,10 +83,11 @@ std::vector<StockPosting::Line> storedLines(fb::Transaction& tr, const QString& 
 {
     std::vector<StockPosting::Line> lines;
     const auto dec = [](const fb::Value& v) { return v.isNull() ? Decimal() : v.toDecimal(); };
-    for (const fb::Row& r : fb::query(tr,
-                                      QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, "
-                                                     "JKPRICE, SPMONEY FROM BUSBILL_2 WHERE BILLCODE=:c"),
-                                      {{QStringLiteral("c"), billCode}}))
+    for (const fb::Row& r :
+         fb::query(tr,
+                   QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, "
+                                  "JKPRICE, SPMONEY FROM BUSBILL_2 WHERE BILLCODE=:c"),
+                   {{QStringLiteral("c"), billCode}}))
         lines.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
                          r[5].toString(), r[6].toString(), dec(r[7]), dec(r[8]), dec(r[9])});
     return lines;
@@ -91,10 +105,11 @@ Outcome confirm(fb::Database& db, const QString& billCode, const QString& operat
             return Outcome::NoLines;
         StockPosting::post(tr, confirmation(h.kind, h.warehouse, std::move(lines)));
         const QString settle = source == Source::List
-            ? QStringLiteral(", ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0))")
-            : QString();
-        fb::execute(tr, QStringLiteral("UPDATE BUSBILL SET ISSH=TRUE, SHMAN=:m") + settle
-                            + QStringLiteral(" WHERE BILLCODE=:c"),
+                                   ? QStringLiteral(", ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0))")
+                                   : QString();
+        fb::execute(tr,
+                    QStringLiteral("UPDATE BUSBILL SET ISSH=TRUE, SHMAN=:m") + settle
+                        + QStringLiteral(" WHERE BILLCODE=:c"),
                     {{QStringLiteral("m"), operatorName}, {QStringLiteral("c"), billCode}});
         return Outcome::Done;
     });

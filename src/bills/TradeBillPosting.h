@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // Confirming ("审核") and reversing ("去审") the trade bills of BUSBILL: sales
 // delivery XS, sales return XT, purchase JH and purchase return TH. Stock and
@@ -24,11 +26,11 @@ std::optional<Kind> kindOf(const QString& billType);
 // The movement of confirming a bill of `kind`; reversing is its reverse.
 StockPosting::Movement confirmation(Kind kind, const QString& warehouse, std::vector<StockPosting::Line> lines);
 
-enum class [[nodiscard]] Outcome {
+enum class [[nodiscard]] Outcome{
     Done,
-    AlreadyInState,   // someone else got there first
+    AlreadyInState, // someone else got there first
     NoLines,
-    Settled,          // reversal only: a receipt or payment line refers to the bill
+    Settled, // reversal only: a receipt or payment line refers to the bill
 };
 
 // Where a confirmation comes from: the list settles a bill with nothing left

@@ -1,8 +1,8 @@
 #include "bills/TradeBillStore.h"
 
 #include "data/fb/Error.h"
-#include "data/fb/Statement.h"
 #include "data/fb/RetriedTransaction.h"
+#include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
 namespace TradeBillStore {
@@ -16,18 +16,30 @@ const QString kInsertLine = QStringLiteral(
 
 fb::Params headerParams(const Header& h, const QString& operatorName, const QString& now)
 {
-    return {{QStringLiteral("code"), h.billCode},       {QStringLiteral("ddate"), h.date},
-            {QStringLiteral("man"), h.billMan},         {QStringLiteral("cuscode"), h.cusCode},
-            {QStringLiteral("cusname"), h.cusName},     {QStringLiteral("addr"), h.cusAddr},
-            {QStringLiteral("phone"), h.cusPhone},      {QStringLiteral("cusman"), h.cusMan},
-            {QStringLiteral("dbill"), h.dBillCode},     {QStringLiteral("money"), h.billMoney},
-            {QStringLiteral("qty"), h.billQty},         {QStringLiteral("ys"), h.ysMoney},
-            {QStringLiteral("note"), h.billNote},       {QStringLiteral("oper"), operatorName},
-            {QStringLiteral("now"), now},               {QStringLiteral("fp"), h.fpCode},
-            {QStringLiteral("mtype"), h.moneyType},     {QStringLiteral("shtype"), h.shType},
-            {QStringLiteral("wl"), h.wlMoney},          {QStringLiteral("btype"), h.billType},
-            {QStringLiteral("mybill"), h.myBillCode},   {QStringLiteral("car"), h.carNo},
-            {QStringLiteral("ck"), h.ckName},           {QStringLiteral("yh"), h.yhMoney}};
+    return {{QStringLiteral("code"), h.billCode},
+            {QStringLiteral("ddate"), h.date},
+            {QStringLiteral("man"), h.billMan},
+            {QStringLiteral("cuscode"), h.cusCode},
+            {QStringLiteral("cusname"), h.cusName},
+            {QStringLiteral("addr"), h.cusAddr},
+            {QStringLiteral("phone"), h.cusPhone},
+            {QStringLiteral("cusman"), h.cusMan},
+            {QStringLiteral("dbill"), h.dBillCode},
+            {QStringLiteral("money"), h.billMoney},
+            {QStringLiteral("qty"), h.billQty},
+            {QStringLiteral("ys"), h.ysMoney},
+            {QStringLiteral("note"), h.billNote},
+            {QStringLiteral("oper"), operatorName},
+            {QStringLiteral("now"), now},
+            {QStringLiteral("fp"), h.fpCode},
+            {QStringLiteral("mtype"), h.moneyType},
+            {QStringLiteral("shtype"), h.shType},
+            {QStringLiteral("wl"), h.wlMoney},
+            {QStringLiteral("btype"), h.billType},
+            {QStringLiteral("mybill"), h.myBillCode},
+            {QStringLiteral("car"), h.carNo},
+            {QStringLiteral("ck"), h.ckName},
+            {QStringLiteral("yh"), h.yhMoney}};
 }
 
 // Writes the lines; true when every one was written.
@@ -38,14 +50,22 @@ bool insertLines(fb::Transaction& tr, const QString& billCode, const std::vector
     std::vector<fb::Params> batch;
     batch.reserve(lines.size());
     for (const BillLines::TradeLine& l : lines)
-        batch.push_back({{QStringLiteral("P1"), billCode}, {QStringLiteral("p2"), l.code},
-                         {QStringLiteral("p3"), l.name},   {QStringLiteral("p4"), l.spec},
-                         {QStringLiteral("p5"), l.unit},   {QStringLiteral("p6"), l.barcode},
-                         {QStringLiteral("p7"), l.brand},  {QStringLiteral("p8"), l.colour},
-                         {QStringLiteral("p9"), l.price},  {QStringLiteral("p10"), l.qty},
-                         {QStringLiteral("p11"), l.discount}, {QStringLiteral("p12"), l.jkPrice},
-                         {QStringLiteral("p13"), l.money}, {QStringLiteral("p14"), l.note},
-                         {QStringLiteral("p15"), l.cost},  {QStringLiteral("p16"), l.costMoney},
+        batch.push_back({{QStringLiteral("P1"), billCode},
+                         {QStringLiteral("p2"), l.code},
+                         {QStringLiteral("p3"), l.name},
+                         {QStringLiteral("p4"), l.spec},
+                         {QStringLiteral("p5"), l.unit},
+                         {QStringLiteral("p6"), l.barcode},
+                         {QStringLiteral("p7"), l.brand},
+                         {QStringLiteral("p8"), l.colour},
+                         {QStringLiteral("p9"), l.price},
+                         {QStringLiteral("p10"), l.qty},
+                         {QStringLiteral("p11"), l.discount},
+                         {QStringLiteral("p12"), l.jkPrice},
+                         {QStringLiteral("p13"), l.money},
+                         {QStringLiteral("p14"), l.note},
+                         {QStringLiteral("p15"), l.cost},
+                         {QStringLiteral("p16"), l.costMoney},
                          {QStringLiteral("p17"), l.sh}});
     fb::Statement insert(tr.database(), kInsertLine);
     return insert.executeBatch(tr, batch) == static_cast<qint64>(lines.size());
@@ -54,7 +74,8 @@ bool insertLines(fb::Transaction& tr, const QString& billCode, const std::vector
 template <typename Work>
 Outcome withRetries(fb::Database& db, Work work)
 {
-    return fb::runRetried(db, work, [](Outcome o) { return o == Outcome::Saved; }, false);
+    return fb::runRetried(
+        db, work, [](Outcome o) { return o == Outcome::Saved; }, false);
 }
 
 } // namespace
@@ -86,14 +107,14 @@ Outcome replace(fb::Database& db, const Header& header, const std::vector<BillLi
             return Outcome::Missing;
         if (!(*stored)[0].isNull() && (*stored)[0].toBool())
             return Outcome::Confirmed;
-        fb::execute(tr,
-                    QStringLiteral(
-                        "UPDATE BUSBILL SET DDATE=:ddate, BILLMAN=:man, CUSCODE=:cuscode, CUSNAME=:cusname, "
-                        "CUSADDR=:addr, CUSPHONE=:phone, CUSMAN=:cusman, DBILLCODE=:dbill, BILLMONEY=:money, "
-                        "BILLQTY=:qty, YSMONEY=:ys, BILLNOTE=:note, ISSH=FALSE, OPERMAN=:oper, LASTDATE=:now, "
-                        "FPCODE=:fp, MONEYTYPE=:mtype, SHTYPE=:shtype, WLMONEY=:wl, BILLTYPE=:btype, ISOVER=FALSE, "
-                        "MYBILLCODE=:mybill, CARNO=:car, CKNAME=:ck, YHMONEY=:yh WHERE BILLCODE=:code"),
-                    headerParams(header, operatorName, now));
+        fb::execute(
+            tr,
+            QStringLiteral("UPDATE BUSBILL SET DDATE=:ddate, BILLMAN=:man, CUSCODE=:cuscode, CUSNAME=:cusname, "
+                           "CUSADDR=:addr, CUSPHONE=:phone, CUSMAN=:cusman, DBILLCODE=:dbill, BILLMONEY=:money, "
+                           "BILLQTY=:qty, YSMONEY=:ys, BILLNOTE=:note, ISSH=FALSE, OPERMAN=:oper, LASTDATE=:now, "
+                           "FPCODE=:fp, MONEYTYPE=:mtype, SHTYPE=:shtype, WLMONEY=:wl, BILLTYPE=:btype, ISOVER=FALSE, "
+                           "MYBILLCODE=:mybill, CARNO=:car, CKNAME=:ck, YHMONEY=:yh WHERE BILLCODE=:code"),
+            headerParams(header, operatorName, now));
         fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:c"),
                     {{QStringLiteral("c"), header.billCode}});
         return insertLines(tr, header.billCode, lines) ? Outcome::Saved : Outcome::NotSaved;
@@ -138,8 +159,9 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
     h.ysMoney = number(r, u"YSMONEY");
     bill.confirmed = !r[u"ISSH"].isNull() && r[u"ISSH"].toBool();
 
-    for (const fb::Row& l : fb::query(tr, QStringLiteral("SELECT * FROM BUSBILL_2 WHERE BillCode=:sCode ORDER BY SH ASC"),
-                                      {{QStringLiteral("sCode"), billCode}})) {
+    for (const fb::Row& l :
+         fb::query(tr, QStringLiteral("SELECT * FROM BUSBILL_2 WHERE BillCode=:sCode ORDER BY SH ASC"),
+                   {{QStringLiteral("sCode"), billCode}})) {
         BillLines::TradeLine line;
         line.sh = static_cast<int>(l[u"SH"].toInt());
         line.code = text(l, u"SPCODE");

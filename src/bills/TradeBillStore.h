@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // Writing and reading the trade bills of BUSBILL / BUSBILL_2 as their entry
 // screens keep them: the header and all its lines in one transaction, or
@@ -34,7 +36,7 @@ struct Bill {
     std::vector<BillLines::TradeLine> lines; // in SH order
 };
 
-enum class [[nodiscard]] Outcome {
+enum class [[nodiscard]] Outcome{
     Saved,
     NotSaved,  // no line to write, or not every line was written: nothing kept
     Confirmed, // edit: another workstation confirmed the bill meanwhile

@@ -1,8 +1,7 @@
 #include "bills/UnitBaseBillForm.h"
 
-#include "framework/DateField.h"
-#include "bills/NumericKeypad.h"
 #include "bills/BillScreens.h"
+#include "bills/NumericKeypad.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/DataSet.h"
@@ -10,10 +9,11 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
-#include "framework/ScreenRegistry.h"
+#include "framework/DateField.h"
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 #include "framework/PickerRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/Unit_SelectEmp.h"
 #include "framework/Unit_SelectSp.h"
 #include "framework/Unit_strGridColSet.h"
@@ -359,8 +359,7 @@ QString TfrmBaseBillForm::columnFormat(int column) const
         if (column == BillLines::ColMoney12)
             return f.money;
         return f.qty;
-    case BillLines::Family::Count:
-        return f.qty;
+    case BillLines::Family::Count: return f.qty;
     }
     return f.qty;
 }
@@ -755,7 +754,8 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
         chosen = rows.front();
     }
     const BillLines::Goods goods = BillLines::Goods::fromRow(found.row(chosen));
-    if (BillLines::addScanned(*cells_, goods, AstrBillType, formats(), BillLines::PriceRules::fromSettings(appContext().settings))
+    if (BillLines::addScanned(*cells_, goods, AstrBillType, formats(),
+                              BillLines::PriceRules::fromSettings(appContext().settings))
         == BillLines::ScanResult::Full)
         ShowWarning(kTruncated);
 }
@@ -838,7 +838,8 @@ void TfrmBaseBillForm::setKeypadShown(bool on)
     keypad->setVisible(on);
     if (on) {
         const QRect area = grid->geometry();
-        keypad->move(std::max(0, area.right() - keypad->width() - 20), std::max(0, area.bottom() - keypad->height() - 20));
+        keypad->move(std::max(0, area.right() - keypad->width() - 20),
+                     std::max(0, area.bottom() - keypad->height() - 20));
         keypad->raise();
     }
     grid->setFocus();

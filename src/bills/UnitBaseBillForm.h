@@ -55,30 +55,30 @@ public:
     QLineEdit* edtMyBillCode = nullptr; // "自定义单号"
     QLineEdit* edtEmp = nullptr;        // "经手人"
     QPushButton* btnEmp = nullptr;
-    QLineEdit* edtNote = nullptr;       // "摘要说明"
+    QLineEdit* edtNote = nullptr; // "摘要说明"
     QLabel* lblStampConfirmed = nullptr;
     QLabel* lblStampUnconfirmed = nullptr;
-    QLineEdit* edtSN = nullptr;         // "扫描条码"
-    QCheckBox* chkKeypad = nullptr;     // "启用数字键盘"
+    QLineEdit* edtSN = nullptr;     // "扫描条码"
+    QCheckBox* chkKeypad = nullptr; // "启用数字键盘"
     // toolbar
-    QPushButton* btnAdd = nullptr;      // "新建"
-    QPushButton* btnSave = nullptr;     // "保存"
-    QPushButton* btnConfir = nullptr;   // "审核"
-    QPushButton* btnPrint = nullptr;    // "打印"
-    QPushButton* btnMore = nullptr;     // "更多"
-    QPushButton* btnClose = nullptr;    // "关闭"
+    QPushButton* btnAdd = nullptr;    // "新建"
+    QPushButton* btnSave = nullptr;   // "保存"
+    QPushButton* btnConfir = nullptr; // "审核"
+    QPushButton* btnPrint = nullptr;  // "打印"
+    QPushButton* btnMore = nullptr;   // "更多"
+    QPushButton* btnClose = nullptr;  // "关闭"
     QMenu* mnuMore = nullptr;
-    QAction* miColSet = nullptr;        // "表格列设置"
+    QAction* miColSet = nullptr; // "表格列设置"
     // the grid and its pop-up menu
     TBillGrid* grid = nullptr;
-    QToolButton* btnGoods = nullptr;    // goods picker at a code or name cell
-    QToolButton* btnPrice = nullptr;    // "..." recent prices at a price cell
+    QToolButton* btnGoods = nullptr; // goods picker at a code or name cell
+    QToolButton* btnPrice = nullptr; // "..." recent prices at a price cell
     QMenu* pmGrid = nullptr;
-    QAction* miPrintBill = nullptr;     // "打印单据"
-    QAction* miDeleteRow = nullptr;     // "删除选中行"
-    QAction* miCopyGrid = nullptr;      // "复制表格信息"
-    QAction* miAddRow = nullptr;        // "增加表格行"
-    QAction* miClearGrid = nullptr;     // "清除表格数据"
+    QAction* miPrintBill = nullptr; // "打印单据"
+    QAction* miDeleteRow = nullptr; // "删除选中行"
+    QAction* miCopyGrid = nullptr;  // "复制表格信息"
+    QAction* miAddRow = nullptr;    // "增加表格行"
+    QAction* miClearGrid = nullptr; // "清除表格数据"
     TNumericKeypad* keypad = nullptr;
 
     virtual void AddRecord();
@@ -145,7 +145,11 @@ protected:
     virtual void goodsButtonClicked() {}
     virtual void priceButtonClicked() {}
     // Enter in the code column with text in it.
-    virtual void codeEntered(int row, const QString& text) { Q_UNUSED(row); Q_UNUSED(text); }
+    virtual void codeEntered(int row, const QString& text)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(text);
+    }
     virtual void barcodeEntered() {}
     virtual void ApplyListCaptions() {}
     // The rights module of the screen ("mmSXCH", ...).

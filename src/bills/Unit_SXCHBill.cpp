@@ -9,8 +9,8 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
-#include "framework/ScreenRegistry.h"
 #include "framework/FormWidgets.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/Unit_QueryPrice.h"
 #include "framework/Unit_SelectCustom.h"
 #include "framework/Unit_SelectDBill.h"
@@ -73,7 +73,8 @@ Decimal amountOf(const QLineEdit* edit)
 
 } // namespace
 
-TfrmSXCHBill::TfrmSXCHBill(Tdm& dm, QWidget* parent) : TfrmBaseBillForm(dm, QStringLiteral("frmSXCHBill"), kKind, parent)
+TfrmSXCHBill::TfrmSXCHBill(Tdm& dm, QWidget* parent)
+    : TfrmBaseBillForm(dm, QStringLiteral("frmSXCHBill"), kKind, parent)
 {
     lblTitle->setText(QStringLiteral("销售送货单"));
     setWindowTitle(QStringLiteral("销售送货单"));
@@ -163,8 +164,9 @@ void TfrmSXCHBill::loadNamedLists()
     try {
         fb::Transaction tr(dm_.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
         for (const auto& [combo, type] : lists) {
-            for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT TYPENAME FROM ZLTYPE WHERE \"TYPE\"=:t ORDER BY ID"),
-                                              {{QStringLiteral("t"), type}}))
+            for (const fb::Row& r :
+                 fb::query(tr, QStringLiteral("SELECT TYPENAME FROM ZLTYPE WHERE \"TYPE\"=:t ORDER BY ID"),
+                           {{QStringLiteral("t"), type}}))
                 combo->addItem(r[0].toString().trimmed());
             combo->setCurrentIndex(-1);
         }
@@ -236,7 +238,8 @@ bool TfrmSXCHBill::loadBill(const QString& billCode, bool asCopy)
         edtMyBillCode->setText(h.myBillCode);
         setStamp(bill->confirmed && FOpt == TOpType::otView);
     }
-    edtCustom->setText(h.cusCode.isEmpty() && h.cusName.isEmpty() ? QString() : h.cusCode + QStringLiteral(")") + h.cusName);
+    edtCustom->setText(h.cusCode.isEmpty() && h.cusName.isEmpty() ? QString()
+                                                                  : h.cusCode + QStringLiteral(")") + h.cusName);
     edtAddr->setText(h.cusAddr);
     edtPhone->setText(h.cusPhone);
     edtMan->setText(h.cusMan);
@@ -319,8 +322,8 @@ bool TfrmSXCHBill::CheckBill()
         cbbCK->showPopup();
         return false;
     }
-    for (const auto& [edit, caption] : {std::pair{edtWlMoney, QStringLiteral("运输费用")},
-                                        std::pair{edtYhMoney, QStringLiteral("优惠金额")}}) {
+    for (const auto& [edit, caption] :
+         {std::pair{edtWlMoney, QStringLiteral("运输费用")}, std::pair{edtYhMoney, QStringLiteral("优惠金额")}}) {
         if (edit->text().trimmed().isEmpty()) {
             edit->setText(QStringLiteral("0"));
         } else if (!parseNumber(edit->text())) {
@@ -387,7 +390,8 @@ bool TfrmSXCHBill::SaveNewBill()
 {
     const QString before = edtBillCode->text();
     try {
-        const QString code = dm_.GetBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BillCode"), QStringLiteral("XS."));
+        const QString code =
+            dm_.GetBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BillCode"), QStringLiteral("XS."));
         edtBillCode->setText(code);
         const auto header = headerFromScreen(code);
         const auto lines = tradeLinesToSave(cells());
@@ -410,16 +414,14 @@ bool TfrmSXCHBill::SaveEditBill()
         const auto header = headerFromScreen(edtBillCode->text().trimmed());
         const auto lines = tradeLinesToSave(cells());
         switch (TradeBillStore::replace(dm_.db(), header, lines, appContext().op.name, NowText())) {
-        case TradeBillStore::Outcome::Saved:
-            return true;
+        case TradeBillStore::Outcome::Saved: return true;
         case TradeBillStore::Outcome::Confirmed:
             ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
             return false;
         case TradeBillStore::Outcome::Missing:
             ShowWarning(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
             return false;
-        case TradeBillStore::Outcome::NotSaved:
-            return false;
+        case TradeBillStore::Outcome::NotSaved: return false;
         }
     } catch (const fb::Error& e) {
         ShowWarning(QStringLiteral("提示：") + e.message());
@@ -432,8 +434,7 @@ bool TfrmSXCHBill::SaveEditBill()
 bool TfrmSXCHBill::ConfirmBill()
 {
     const QString code = edtBillCode->text().trimmed();
-    const QString noLines =
-        QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
+    const QString noLines = QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
     std::vector<StockPosting::Line> lines;
     try {
         if (!dm_.HaveValue(QStringLiteral("BUSBILL_2"), QStringLiteral("BILLCODE"), code)) {
@@ -450,11 +451,11 @@ bool TfrmSXCHBill::ConfirmBill()
     }
     TradeBillPosting::Outcome outcome;
     try {
-        outcome = TradeBillPosting::confirm(dm_.db(), code, appContext().op.name,
-                                            TradeBillPosting::Source::EntryScreen, &lines);
+        outcome = TradeBillPosting::confirm(dm_.db(), code, appContext().op.name, TradeBillPosting::Source::EntryScreen,
+                                            &lines);
     } catch (const StockPosting::CountMismatch& e) {
         ShowError(e.step == StockPosting::CountMismatch::Step::Insert ? QStringLiteral("插入审核失败")
-                                                                       : QStringLiteral("更新审核失败"));
+                                                                      : QStringLiteral("更新审核失败"));
         return false;
     } catch (const DecimalError& e) {
         ShowWarning(QStringLiteral("处理失败：") + e.message());
@@ -464,15 +465,12 @@ bool TfrmSXCHBill::ConfirmBill()
         return false;
     }
     switch (outcome) {
-    case TradeBillPosting::Outcome::Done:
-        break;
+    case TradeBillPosting::Outcome::Done: break;
     case TradeBillPosting::Outcome::AlreadyInState:
         ShowWarning(QStringLiteral("单据已经处于审核状态，不需执行此操作。"));
         return false;
     case TradeBillPosting::Outcome::NoLines:
-    case TradeBillPosting::Outcome::Settled:
-        ShowWarning(noLines);
-        return false;
+    case TradeBillPosting::Outcome::Settled: ShowWarning(noLines); return false;
     }
     // The stamp only once the bill really is confirmed.
     TfrmBaseBillForm::ConfirmBill();
@@ -512,16 +510,16 @@ void TfrmSXCHBill::ApplyListCaptions()
         {"BILLNOTE", edtNote},       {"BILLMONEY", edtBillMoney},   {"BILLQTY", edtBillQty},
         {"YHMONEY", edtYhMoney},     {"YSMONEY", edtYsMoney}};
     for (const auto& [field, widget] : header) {
-        const QString caption = dm_.captions()
-                                    .first(captionFilter(QStringLiteral("BUSBILL"), QString::fromLatin1(field),
-                                                         QStringLiteral("SXCH")))
-                                    .value_or(QString())
-                                    .trimmed();
+        const QString caption =
+            dm_.captions()
+                .first(captionFilter(QStringLiteral("BUSBILL"), QString::fromLatin1(field), QStringLiteral("SXCH")))
+                .value_or(QString())
+                .trimmed();
         if (QLabel* label = labelOf(widget); label && !caption.isEmpty())
             label->setText(caption);
     }
-    static const char* const lines[] = {"SPCODE", "SPNAME",  "SPKG",    "SPDW",  "SPSN",   "SPPINPAI", "SPCOLOR",
-                                        "SPQTY",  "SPPRICE", "JK",      "JKPRICE", "SPMONEY", "SPNOTE"};
+    static const char* const lines[] = {"SPCODE", "SPNAME",  "SPKG", "SPDW",    "SPSN",    "SPPINPAI", "SPCOLOR",
+                                        "SPQTY",  "SPPRICE", "JK",   "JKPRICE", "SPMONEY", "SPNOTE"};
     for (int i = 0; i < 13; ++i) {
         const QString caption = dm_.captions()
                                     .first(captionFilter(QStringLiteral("ZLSPINFO"), QString::fromLatin1(lines[i])))
@@ -707,8 +705,9 @@ void TfrmSXCHBill::priceButtonClicked()
         prices.setParams({{QStringLiteral("dt1"), QDate(today.year(), today.month(), 1)},
                           {QStringLiteral("dt2"), LastDayOfMonth(today)}});
         prices.open(dm_.db());
-        picker.sWhere = QStringLiteral(" WHERE a.BillType=") + kind + QStringLiteral(" AND a.BillCode=b.BillCode and b.SpCode=")
-            + code + QStringLiteral(" and a.CUSCODE=") + customer;
+        picker.sWhere = QStringLiteral(" WHERE a.BillType=") + kind
+                        + QStringLiteral(" AND a.BillCode=b.BillCode and b.SpCode=") + code
+                        + QStringLiteral(" and a.CUSCODE=") + customer;
         const auto price = parseNumber(picker.ShowMe());
         if (!price)
             return;

@@ -13,25 +13,25 @@ class TfrmSXCHBill : public TfrmBaseBillForm {
 public:
     explicit TfrmSXCHBill(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit* edtCustom = nullptr;     // "客户名称": code)name, set by the picker only
+    QLineEdit* edtCustom = nullptr; // "客户名称": code)name, set by the picker only
     QPushButton* btnCustom = nullptr;
-    QLineEdit* edtAddr = nullptr;       // "联系地址"
-    QLineEdit* edtPhone = nullptr;      // "联系电话"
-    QLineEdit* edtMan = nullptr;        // "联  系  人"
-    TWarehouseCombo* cbbCK = nullptr;   // "发货仓库"
-    QComboBox* cbbMoneyType = nullptr;  // "结算方式"
-    QComboBox* cbbShType = nullptr;     // "送货方式"
-    QComboBox* cbbCarNo = nullptr;      // "送货车号"
-    QLineEdit* edtDBillCode = nullptr;  // "订单号"
-    QLineEdit* edtFpCode = nullptr;     // "发票号码"
-    QLineEdit* edtWlMoney = nullptr;    // "运输费用"
-    QLineEdit* edtBillQty = nullptr;    // "合计数量"
-    QLineEdit* edtBillMoney = nullptr;  // "合计金额"
-    QLineEdit* edtYhMoney = nullptr;    // "优惠金额"
-    QLineEdit* edtYsMoney = nullptr;    // "应收金额"
-    QLineEdit* edtDiscount = nullptr;   // "一键打折"
-    QAction* miFromPurchase = nullptr;  // "从采购进货单中选择"
-    QAction* miFromStockIn = nullptr;   // "从其它入库单中选择"
+    QLineEdit* edtAddr = nullptr;      // "联系地址"
+    QLineEdit* edtPhone = nullptr;     // "联系电话"
+    QLineEdit* edtMan = nullptr;       // "联  系  人"
+    TWarehouseCombo* cbbCK = nullptr;  // "发货仓库"
+    QComboBox* cbbMoneyType = nullptr; // "结算方式"
+    QComboBox* cbbShType = nullptr;    // "送货方式"
+    QComboBox* cbbCarNo = nullptr;     // "送货车号"
+    QLineEdit* edtDBillCode = nullptr; // "订单号"
+    QLineEdit* edtFpCode = nullptr;    // "发票号码"
+    QLineEdit* edtWlMoney = nullptr;   // "运输费用"
+    QLineEdit* edtBillQty = nullptr;   // "合计数量"
+    QLineEdit* edtBillMoney = nullptr; // "合计金额"
+    QLineEdit* edtYhMoney = nullptr;   // "优惠金额"
+    QLineEdit* edtYsMoney = nullptr;   // "应收金额"
+    QLineEdit* edtDiscount = nullptr;  // "一键打折"
+    QAction* miFromPurchase = nullptr; // "从采购进货单中选择"
+    QAction* miFromStockIn = nullptr;  // "从其它入库单中选择"
 
     void AddRecord() override;
     void EditRecord(const QString& ABillCode) override;
@@ -79,5 +79,4 @@ private:
     QString customerCode() const;
     // Picks goods from a prepared or full goods list and fills them in.
     void pickGoods(int row, const QString& key);
-
 };

@@ -7,9 +7,9 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
-#include "framework/ScreenRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
+#include "framework/ScreenRegistry.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -150,18 +150,18 @@ void TfrmTradeBillList::FillComboBoxField(std::vector<TFieldObj>& fields)
         const char* field;
         QString caption;
     } table[] = {
-        {"CKNAME", QStringLiteral("仓库名称")},         {"BillCode", QStringLiteral("单据编号")},
-        {"BILLMan", QStringLiteral("经手人")},          {"CusName", party + QStringLiteral("名称")},
-        {"CusCode", party + QStringLiteral("编码")},    {"CusMan", QStringLiteral("联系人")},
-        {"CusPhone", QStringLiteral("联系电话")},       {"CusAddr", QStringLiteral("联系地址")},
-        {"DBillCode", QStringLiteral("订单号码")},      {"MyBillCode", QStringLiteral("自定义单号")},
-        {"SHTYPE", QStringLiteral("送货方式")},         {"CarNo", QStringLiteral("送货车号")},
-        {"BillNote", QStringLiteral("摘要说明")},       {"MoneyType", QStringLiteral("结算方式")},
+        {"CKNAME", QStringLiteral("仓库名称")},      {"BillCode", QStringLiteral("单据编号")},
+        {"BILLMan", QStringLiteral("经手人")},       {"CusName", party + QStringLiteral("名称")},
+        {"CusCode", party + QStringLiteral("编码")}, {"CusMan", QStringLiteral("联系人")},
+        {"CusPhone", QStringLiteral("联系电话")},    {"CusAddr", QStringLiteral("联系地址")},
+        {"DBillCode", QStringLiteral("订单号码")},   {"MyBillCode", QStringLiteral("自定义单号")},
+        {"SHTYPE", QStringLiteral("送货方式")},      {"CarNo", QStringLiteral("送货车号")},
+        {"BillNote", QStringLiteral("摘要说明")},    {"MoneyType", QStringLiteral("结算方式")},
     };
     for (const auto& f : table) {
         const QString field = QString::fromLatin1(f.field);
         const QString filter = captionFilter(QStringLiteral("BUSBILL"), kind_.flag)
-            + QStringLiteral(" AND FFIELDNAME='%1'").arg(field.toUpper());
+                               + QStringLiteral(" AND FFIELDNAME='%1'").arg(field.toUpper());
         fields.push_back({field, dm_.GetFieldInfoOnlyOne(f.caption, filter)});
     }
 }
@@ -170,8 +170,8 @@ void TfrmTradeBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndD
                                      const QString& AFieldValue, bool ALike, TBillState ABs)
 {
     const TSearchObj s{ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
-    QString where = ListSearch::billCondition(QStringLiteral("DDATE"), s)
-        + QStringLiteral(" AND BILLTYPE='%1'").arg(kind_.code);
+    QString where =
+        ListSearch::billCondition(QStringLiteral("DDATE"), s) + QStringLiteral(" AND BILLTYPE='%1'").arg(kind_.code);
     if (settled_ == Settled::Yes)
         where += QStringLiteral(" AND IsOver = TRUE ");
     else if (settled_ == Settled::No)
@@ -332,7 +332,8 @@ void TfrmTradeBillList::DelRecord()
             reloadKeepingRow();
             return;
         }
-        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:sCode"), {{QStringLiteral("sCode"), code}});
+        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:sCode"),
+                    {{QStringLiteral("sCode"), code}});
         fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL WHERE BILLCODE=:sCode"), {{QStringLiteral("sCode"), code}});
         tr.commit();
     } catch (const fb::Error& e) {
@@ -379,7 +380,8 @@ void TfrmTradeBillList::post(bool confirm)
         return;
     }
     if (lines_.isEmpty()) {
-        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"));
+        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。")
+                         : QStringLiteral("没有单据明细信息，去审核失败。"));
         return;
     }
     const QString who = appContext().op.name;
@@ -401,20 +403,17 @@ void TfrmTradeBillList::post(bool confirm)
         return;
     }
     switch (outcome) {
-    case Outcome::Done:
-        ShowInfo(confirm ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"));
-        break;
+    case Outcome::Done: ShowInfo(confirm ? QStringLiteral("审核成功") : QStringLiteral("去审核成功")); break;
     case Outcome::AlreadyInState:
         // Another workstation changed it since the list was loaded.
         ShowWarning(confirm ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
                             : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"));
         break;
     case Outcome::NoLines:
-        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"));
+        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。")
+                         : QStringLiteral("没有单据明细信息，去审核失败。"));
         break;
-    case Outcome::Settled:
-        ShowInfo(kind_.settledText);
-        return;
+    case Outcome::Settled: ShowInfo(kind_.settledText); return;
     }
     reloadKeepingRow();
 }

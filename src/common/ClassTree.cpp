@@ -77,7 +77,8 @@ bool RenameClass(Tdm& dm, const QString& table, const ClassSelection& selected)
         ShowInfo(QStringLiteral("顶级分类，不能再修改。。。"));
         return false;
     }
-    const auto answer = uiHost().askText(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), selected.name);
+    const auto answer =
+        uiHost().askText(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), selected.name);
     if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == selected.name.trimmed())
         return false;
     try {

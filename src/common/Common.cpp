@@ -49,13 +49,11 @@ bool IsValidDate(const QString& text)
 {
     // [0-9] rather than \d: Qt matches \d against every Unicode digit, and
     // full-width digits would then pass here but not where the text is used.
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return false;
-    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
-        .isValid();
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()).isValid();
 }
 
 QString FormatDateTime(const QDateTime& dateTime)
@@ -76,16 +74,14 @@ QString NowText()
 QString AmountInWords(const Decimal& amount)
 {
     static const std::array<QString, 10> kDigits = {
-        QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
-        QStringLiteral("肆"), QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"),
-        QStringLiteral("捌"), QStringLiteral("玖"),
+        QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"), QStringLiteral("肆"),
+        QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"), QStringLiteral("捌"), QStringLiteral("玖"),
     };
     // From the right: two for the fraction, 元, then eleven more integer places.
     static const std::array<QString, 14> kUnits = {
-        QStringLiteral("分"), QStringLiteral("角"), QStringLiteral("元"), QStringLiteral("拾"),
-        QStringLiteral("佰"), QStringLiteral("仟"), QStringLiteral("万"), QStringLiteral("拾"),
-        QStringLiteral("佰"), QStringLiteral("仟"), QStringLiteral("亿"), QStringLiteral("拾"),
-        QStringLiteral("佰"), QStringLiteral("仟"),
+        QStringLiteral("分"), QStringLiteral("角"), QStringLiteral("元"), QStringLiteral("拾"), QStringLiteral("佰"),
+        QStringLiteral("仟"), QStringLiteral("万"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
+        QStringLiteral("亿"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
     };
 
     // toFixed rather than abs(): abs() of the most negative value throws, and

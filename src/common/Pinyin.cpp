@@ -17,8 +17,8 @@ namespace {
 // capitals, 0xA6C1.. for small letters). A code has no long vowels, so eta
 // and omega give the same E and O as epsilon and omicron.
 constexpr const char* kGreek[24] = {
-    "A", "B", "G", "D", "E", "Z", "E", "TH", "I", "K", "L", "M",
-    "N", "X", "O", "P", "R", "S", "T", "U", "PH", "KH", "PS", "O",
+    "A", "B", "G", "D", "E", "Z", "E", "TH", "I",  "K",  "L",  "M",
+    "N", "X", "O", "P", "R", "S", "T", "U",  "PH", "KH", "PS", "O",
 };
 
 // The number shown by a numbered form at 0xA2 trail, 0 for none. Only these
@@ -96,7 +96,7 @@ private:
         if (IsAsciiAlnum(byte))
             code_ += QLatin1Char(AsciiUpper(byte));
         else if (flags_ & kPinyinKeepOther)
-            code_ += byte < 0x80 ? QChar(char16_t(byte))
+            code_ += byte < 0x80    ? QChar(char16_t(byte))
                      : byte == 0x80 ? QChar(char16_t(0x20AC))
                                     : QChar(QChar::ReplacementCharacter);
     }
@@ -124,8 +124,7 @@ private:
             else
                 unmapped();
             return;
-        default:
-            break;
+        default: break;
         }
         const char* syllable = syllableOf(lead, trail);
         if (!syllable) {
@@ -141,11 +140,11 @@ private:
     static const char* syllableOf(unsigned lead, unsigned trail)
     {
         // A lead of 0xFF or a trail of 0xFF is no GBK code at all.
-        if (lead < unsigned(kPinyinLeadFirst) || lead > unsigned(kPinyinLeadLast)
-            || trail < unsigned(kPinyinTrailFirst) || trail > unsigned(kPinyinTrailLast))
+        if (lead < unsigned(kPinyinLeadFirst) || lead > unsigned(kPinyinLeadLast) || trail < unsigned(kPinyinTrailFirst)
+            || trail > unsigned(kPinyinTrailLast))
             return nullptr;
-        const std::uint16_t index = kPinyinIndex[(lead - kPinyinLeadFirst) * kPinyinTrailCount
-                                                 + (trail - kPinyinTrailFirst)];
+        const std::uint16_t index =
+            kPinyinIndex[(lead - kPinyinLeadFirst) * kPinyinTrailCount + (trail - kPinyinTrailFirst)];
         return index == kPinyinNone ? nullptr : kPinyinSyllables[index];
     }
 

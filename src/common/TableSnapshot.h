@@ -17,7 +17,7 @@ struct SnapshotCell {
 };
 
 struct TableSnapshot {
-    QString sheetName;  // the screen's caption
+    QString sheetName; // the screen's caption
     QStringList headers;
     std::vector<std::vector<SnapshotCell>> rows;
 };

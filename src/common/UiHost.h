@@ -23,8 +23,8 @@ public:
     virtual bool askYesNo(const QString& title, const QString& text) = 0;
 
     // An input box; nothing when cancelled.
-    virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
-                                           const QString& initial = {}, bool masked = false) = 0;
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& initial = {},
+                                           bool masked = false) = 0;
     // File and folder choosers; an empty text when cancelled. `filter` is in
     // the usual "描述|*.a;*.b" form.
     virtual QString askOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;

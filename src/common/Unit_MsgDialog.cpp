@@ -89,8 +89,9 @@ void TfrmMsgDialog::prepare(MessageKind kind, const QString& title, const QStrin
     const int width = std::max(kMinWidth, text.width() + 120);
     const int height = std::max(kMinHeight, text.height() + 100);
     setFixedSize(width, height);
-    lblMessage_->setGeometry(60, kStripHeight + (height - kStripHeight - kButtonHeight - 2 * kMargin - text.height()) / 2 + 10,
-                             text.width(), text.height());
+    lblMessage_->setGeometry(
+        60, kStripHeight + (height - kStripHeight - kButtonHeight - 2 * kMargin - text.height()) / 2 + 10, text.width(),
+        text.height());
     layoutButtons();
 }
 
@@ -157,9 +158,7 @@ bool TfrmMsgDialog::eventFilter(QObject* watched, QEvent* event)
             if (dragging_)
                 move(mouse->globalPosition().toPoint() - dragFrom_);
             return dragging_;
-        case QEvent::MouseButtonRelease:
-            dragging_ = false;
-            break;
+        case QEvent::MouseButtonRelease: dragging_ = false; break;
         default: break;
         }
     }

@@ -11,7 +11,8 @@ bool isProgram(const QString& file)
     if (file.isEmpty())
         return true;
     return QCoreApplication::instance()
-        && QFileInfo(file).canonicalFilePath() == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+           && QFileInfo(file).canonicalFilePath()
+                  == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 }
 
 QStringList versionParts()

@@ -1,7 +1,7 @@
 #include "common/WidgetUiHost.h"
 
-#include "common/Unit_Process.h"
 #include "common/Unit_MsgDialog.h"
+#include "common/Unit_Process.h"
 
 #include <QApplication>
 #include <QDialog>

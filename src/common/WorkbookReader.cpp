@@ -31,8 +31,8 @@ enum class FileKind { Xlsx, Xls };
 
 struct Digits {
     bool negative = false;
-    QString digits;     // significant digits, no leading or trailing zeros
-    int integerDigits = 0;  // value = 0.<digits> x 10^integerDigits
+    QString digits;        // significant digits, no leading or trailing zeros
+    int integerDigits = 0; // value = 0.<digits> x 10^integerDigits
 
     bool isZero() const { return digits.isEmpty(); }
 };
@@ -363,7 +363,8 @@ public:
             return std::nullopt;
         }
         if (static_cast<quint64>(data.size()) != entry.size
-            || crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())) != entry.crc) {
+            || crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size()))
+                   != entry.crc) {
             *reason = broken;
             return std::nullopt;
         }
@@ -744,7 +745,7 @@ private:
             return true;
         m_stylesRead = true;
         if (!hasPart(m_stylesPart))
-            return true;  // without styles every cell is General
+            return true; // without styles every cell is General
         QHash<int, QString> custom;
         std::vector<int> cellFormatIds;
         const bool parsed = parsePart(m_stylesPart, reason, [&](QXmlStreamReader& xml) {
@@ -792,7 +793,7 @@ private:
                 inlineText = ReadStringItem(xml);
                 hasInline = true;
             } else {
-                xml.skipCurrentElement();  // the formula and extensions
+                xml.skipCurrentElement(); // the formula and extensions
             }
         }
 
@@ -867,10 +868,8 @@ private:
 QString FreeXlReason(int code)
 {
     switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("无法打开文件。");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("内存不足。");
+    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("无法打开文件。");
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("内存不足。");
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
         // What an .xlsx with an opening password looks like: an OLE2 file
         // holding an encrypted package instead of a workbook.
@@ -880,8 +879,7 @@ QString FreeXlReason(int code)
     case FREEXL_INVALID_CHARACTER:
         // Also what random bytes in the sheet directory give.
         return QStringLiteral("文件已损坏，或其中文字的编码无法识别（.xls 格式错误 %1）。").arg(code);
-    default:
-        return Damaged(QStringLiteral(".xls 格式错误 %1").arg(code));
+    default: return Damaged(QStringLiteral(".xls 格式错误 %1").arg(code));
     }
 }
 
@@ -899,8 +897,8 @@ public:
     bool open(const QString& file, bool cells, QString* reason)
     {
         const QByteArray path = QFile::encodeName(file);
-        const int result = cells ? freexl_open(path.constData(), &m_handle)
-                                 : freexl_open_info(path.constData(), &m_handle);
+        const int result =
+            cells ? freexl_open(path.constData(), &m_handle) : freexl_open_info(path.constData(), &m_handle);
         if (result != FREEXL_OK) {
             *reason = FreeXlReason(result);
             return false;
@@ -967,9 +965,7 @@ private:
     {
         SheetCell cell;
         switch (value.type) {
-        case FREEXL_CELL_INT:
-            cell = NumberCell(QString::number(value.value.int_value), QString());
-            break;
+        case FREEXL_CELL_INT: cell = NumberCell(QString::number(value.value.int_value), QString()); break;
         case FREEXL_CELL_DOUBLE:
             if (std::isfinite(value.value.double_value)) {
                 cell = NumberCell(QString::number(value.value.double_value, 'g', 15), QString());
@@ -988,8 +984,7 @@ private:
                 cell.text = QString::fromUtf8(value.value.text_value);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return cell;
     }
@@ -1112,25 +1107,32 @@ std::optional<Workbook> ReadWorkbook(const QString& file, QString* error)
 
 std::optional<SheetData> ReadSheet(const QString& file, int index, QString* error)
 {
-    return ReadPickedSheet(file, [index](const QStringList& names, QString* reason) {
-        if (index >= 0 && index < names.size())
-            return index;
-        *reason = names.isEmpty() ? QStringLiteral("工作簿里没有工作表。")
-                                  : QStringLiteral("工作簿只有 %1 个工作表，没有第 %2 个。").arg(names.size()).arg(index + 1);
-        return -1;
-    }, error);
+    return ReadPickedSheet(
+        file,
+        [index](const QStringList& names, QString* reason) {
+            if (index >= 0 && index < names.size())
+                return index;
+            *reason = names.isEmpty()
+                          ? QStringLiteral("工作簿里没有工作表。")
+                          : QStringLiteral("工作簿只有 %1 个工作表，没有第 %2 个。").arg(names.size()).arg(index + 1);
+            return -1;
+        },
+        error);
 }
 
 std::optional<SheetData> ReadSheet(const QString& file, const QString& name, QString* error)
 {
-    return ReadPickedSheet(file, [&name](const QStringList& names, QString* reason) {
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                return static_cast<int>(i);
-        }
-        *reason = QStringLiteral("工作簿里没有名为“%1”的工作表。").arg(name);
-        return -1;
-    }, error);
+    return ReadPickedSheet(
+        file,
+        [&name](const QStringList& names, QString* reason) {
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                    return static_cast<int>(i);
+            }
+            *reason = QStringLiteral("工作簿里没有名为“%1”的工作表。").arg(name);
+            return -1;
+        },
+        error);
 }
 
 std::optional<SheetData> ReadFirstSheet(const QString& file, QString* error)

@@ -20,10 +20,10 @@
 
 enum class SheetCellKind {
     Empty,
-    Text,     // includes dates of .xls files, which FreeXL gives as text
+    Text, // includes dates of .xls files, which FreeXL gives as text
     Number,
     Boolean,
-    Error,    // a formula error such as "#DIV/0!"
+    Error, // a formula error such as "#DIV/0!"
 };
 
 struct SheetCell {
@@ -62,7 +62,7 @@ struct SheetData {
 };
 
 struct Workbook {
-    QStringList sheetNames;  // in the order of the workbook's tabs
+    QStringList sheetNames; // in the order of the workbook's tabs
 };
 
 std::optional<Workbook> ReadWorkbook(const QString& file, QString* error = nullptr);

@@ -107,13 +107,11 @@ private:
 // punctuation), one for everything else.
 int CharacterWidth(char32_t c)
 {
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E)
-        || (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF)
-        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
-        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
-        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
-        || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F)
-        || (c >= 0x20000 && c <= 0x3FFFD);
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
+                      || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+                      || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+                      || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F)
+                      || (c >= 0x20000 && c <= 0x3FFFD);
     return wide ? 2 : 1;
 }
 
@@ -158,11 +156,14 @@ QString ValidWorksheetName(const QString& name)
     valid.reserve(name.size());
     for (QChar c : name) {
         switch (c.unicode()) {
-        case u'[': case u']': case u':': case u'*': case u'?': case u'/': case u'\\':
-            valid += QLatin1Char('_');
-            break;
-        default:
-            valid += c;
+        case u'[':
+        case u']':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'/':
+        case u'\\': valid += QLatin1Char('_'); break;
+        default: valid += c;
         }
     }
     while (valid.startsWith(QLatin1Char('\'')))
@@ -174,7 +175,7 @@ QString ValidWorksheetName(const QString& name)
     // straddle the limit goes as a whole.
     if (valid.size() > kMaxSheetNameLength) {
         valid.truncate(valid.at(kMaxSheetNameLength - 1).isHighSurrogate() ? kMaxSheetNameLength - 1
-                                                                            : kMaxSheetNameLength);
+                                                                           : kMaxSheetNameLength);
         while (valid.endsWith(QLatin1Char('\'')))
             valid.chop(1);
     }
@@ -203,8 +204,7 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
         return fail(QStringLiteral("没有给出文件名。"));
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
-        return fail(QStringLiteral("文件夹“%1”不存在。")
-                        .arg(QDir::toNativeSeparators(folder.absolutePath())));
+        return fail(QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.absolutePath())));
     if (target.isDir())
         return fail(QStringLiteral("这是一个文件夹。"));
 
@@ -212,13 +212,10 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
     for (const auto& row : table.rows)
         columns = std::max(columns, row.size());
     if (table.rows.size() + 1 > kMaxRows)
-        return fail(QStringLiteral("表格有 %1 行，超过了 Excel 工作表的上限 %2 行。")
-                        .arg(table.rows.size())
-                        .arg(kMaxRows - 1));
+        return fail(
+            QStringLiteral("表格有 %1 行，超过了 Excel 工作表的上限 %2 行。").arg(table.rows.size()).arg(kMaxRows - 1));
     if (columns > kMaxColumns)
-        return fail(QStringLiteral("表格有 %1 列，超过了 Excel 工作表的上限 %2 列。")
-                        .arg(columns)
-                        .arg(kMaxColumns));
+        return fail(QStringLiteral("表格有 %1 列，超过了 Excel 工作表的上限 %2 列。").arg(columns).arg(kMaxColumns));
 
     // The workbook goes to a hidden name beside the target and replaces it
     // only once complete.
@@ -251,10 +248,8 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
 
     std::vector<int> widths(columns, 0);
     const auto writeFailed = [&](lxw_error code, std::size_t row, std::size_t column) {
-        return fail(QStringLiteral("第 %1 行第 %2 列无法写入（%3）。")
-                        .arg(row + 1)
-                        .arg(column + 1)
-                        .arg(LibraryError(code)));
+        return fail(
+            QStringLiteral("第 %1 行第 %2 列无法写入（%3）。").arg(row + 1).arg(column + 1).arg(LibraryError(code)));
     };
 
     for (qsizetype c = 0; c < table.headers.size(); ++c) {
@@ -262,8 +257,8 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
         widths[c] = std::max(widths[c], DisplayWidth(header));
         if (header.isEmpty())
             continue;
-        const lxw_error result = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
-                                                        header.toUtf8().constData(), headerFormat);
+        const lxw_error result =
+            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), header.toUtf8().constData(), headerFormat);
         if (result != LXW_NO_ERROR)
             return writeFailed(result, 0, c);
     }
@@ -293,8 +288,8 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
         // Two characters of margin, which also covers the bold header
         // being a little wider than its character count.
         const double width = std::min(kMaxColumnWidth, widths[c] + 2.0);
-        const lxw_error result = worksheet_set_column(sheet, static_cast<lxw_col_t>(c),
-                                                      static_cast<lxw_col_t>(c), width, nullptr);
+        const lxw_error result =
+            worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr);
         if (result != LXW_NO_ERROR)
             return fail(QStringLiteral("无法设置第 %1 列的宽度（%2）。").arg(c + 1).arg(LibraryError(result)));
     }
@@ -308,9 +303,9 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
     // rights of a document instead of the owner-only ones of a temporary
     // file.
     const QFile::Permissions permissions = QFileInfo::exists(target.absoluteFilePath())
-        ? QFile::permissions(target.absoluteFilePath())
-        : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-           | QFile::ReadGroup | QFile::ReadOther);
+                                               ? QFile::permissions(target.absoluteFilePath())
+                                               : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                  | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
     QFile::setPermissions(temporary.fileName(), permissions);
 
     // std::filesystem::rename replaces an existing target in one step (on
@@ -319,8 +314,7 @@ bool WriteWorkbook(const QString& file, const TableSnapshot& table, QString* err
     std::filesystem::rename(QFileInfo(temporary.fileName()).filesystemAbsoluteFilePath(),
                             target.filesystemAbsoluteFilePath(), renameError);
     if (renameError)
-        return fail(QStringLiteral("无法保存文件（%1）。")
-                        .arg(QString::fromLocal8Bit(renameError.message())));
+        return fail(QStringLiteral("无法保存文件（%1）。").arg(QString::fromLocal8Bit(renameError.message())));
     temporary.setAutoRemove(false);
     return true;
 }

@@ -28,10 +28,10 @@ struct CompanyInfo {
 };
 
 struct AppContext {
-    QString programDir;       // the executable's folder, ending with "/"
+    QString programDir; // the executable's folder, ending with "/"
     int dbType = SysSettings::DbLocal;
     QString accountSetName;
-    QString serverDataDir;    // the server's data folder (server kinds)
+    QString serverDataDir; // the server's data folder (server kinds)
     QString cloudKey;
     CurrentOperator op;
     SysSettings settings;

@@ -15,7 +15,8 @@ struct CloudTarget {
 
 inline std::optional<CloudTarget> decodeCloudKey(const QString& key)
 {
-    const QStringList fields = QString::fromUtf8(QByteArray::fromBase64(key.trimmed().toLatin1())).split(QLatin1Char(' '));
+    const QStringList fields =
+        QString::fromUtf8(QByteArray::fromBase64(key.trimmed().toLatin1())).split(QLatin1Char(' '));
     if (fields.size() < 5 || fields[3].trimmed().isEmpty())
         return std::nullopt;
     return CloudTarget{fields[3].trimmed(), fields[4].trimmed()};

@@ -144,8 +144,7 @@ bool DecompressStream(QByteArray& stream, qint64 maxLength)
     }
     // Z_BUF_ERROR here means no progress: the input ran out (truncated) or the
     // data goes on past the stated length. Every other code is damage.
-    const bool complete = ret == Z_STREAM_END && produced == target && zs.avail_in == 0
-                          && next == end;
+    const bool complete = ret == Z_STREAM_END && produced == target && zs.avail_in == 0 && next == end;
     inflateEnd(&zs);
     if (!complete)
         return false;

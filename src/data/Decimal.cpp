@@ -66,7 +66,7 @@ QString scaledToText(Wide v, int decimals)
 
     // 39 digits cover 2^128; one for the dot, one for the sign.
     char buffer[48];
-    char *out = buffer + sizeof buffer;
+    char* out = buffer + sizeof buffer;
     int written = 0;
     do {
         *--out = char('0' + int(magnitude % 10));
@@ -88,8 +88,7 @@ Wide roundedUnits(std::int64_t raw, int decimals)
 
 [[noreturn]] void throwOverflow(Decimal a, QStringView op, Decimal b)
 {
-    throw DecimalError(QStringLiteral("计算结果超出范围：%1 %2 %3。")
-                           .arg(a.toString(), op.toString(), b.toString()));
+    throw DecimalError(QStringLiteral("计算结果超出范围：%1 %2 %3。").arg(a.toString(), op.toString(), b.toString()));
 }
 
 // Chinese input methods in full-width mode produce these for digits and
@@ -100,16 +99,11 @@ char16_t normalized(QChar qc)
     if (c >= u'０' && c <= u'９')
         return char16_t(u'0' + (c - u'０'));
     switch (c) {
-    case u'．':
-        return u'.';
-    case u'，':
-        return u',';
-    case u'－':
-        return u'-';
-    case u'＋':
-        return u'+';
-    default:
-        return c;
+    case u'．': return u'.';
+    case u'，': return u',';
+    case u'－': return u'-';
+    case u'＋': return u'+';
+    default: return c;
     }
 }
 
@@ -120,8 +114,7 @@ bool isDigit(char16_t c)
 
 enum class ParseStatus { Ok, Blank, Invalid, OutOfRange };
 
-struct ParseResult
-{
+struct ParseResult {
     ParseStatus status;
     std::int64_t units;
 };
@@ -168,8 +161,7 @@ ParseResult parseUnits(QStringView text)
             // 3. "0,5" or "1,5" is more likely a decimal comma than a
             // thousands separator, and reading it as 5 or 15 would silently
             // multiply the amount, so such text is refused.
-            const bool badGroup = grouped ? groupDigits != 3
-                                          : groupDigits == 0 || groupDigits > 3 || groupLeadingZero;
+            const bool badGroup = grouped ? groupDigits != 3 : groupDigits == 0 || groupDigits > 3 || groupLeadingZero;
             if (badGroup)
                 return {ParseStatus::Invalid, 0};
             grouped = true;
@@ -221,10 +213,7 @@ ParseResult parseUnits(QStringView text)
 
 } // namespace
 
-DecimalError::DecimalError(const QString &message)
-    : std::runtime_error(message.toUtf8().toStdString())
-{
-}
+DecimalError::DecimalError(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
 
 QString DecimalError::message() const
 {
@@ -242,16 +231,12 @@ Decimal Decimal::fromInt(std::int64_t whole)
 Decimal Decimal::fromScaled(std::int64_t value, int scale)
 {
     if (scale < 0 || scale > kMaxScale)
-        throw DecimalError(QStringLiteral("不支持 %1 位小数的数值（只支持 0 到 %2 位）。")
-                               .arg(scale)
-                               .arg(kMaxScale));
+        throw DecimalError(QStringLiteral("不支持 %1 位小数的数值（只支持 0 到 %2 位）。").arg(scale).arg(kMaxScale));
     if (scale > kScale)
         return Decimal(std::int64_t(divideHalfEven(value, kPow10[scale - kScale])));
     std::int64_t units = 0;
     if (__builtin_mul_overflow(value, kPow10[kScale - scale], &units))
-        throw DecimalError(QStringLiteral("数值 %1（%2 位小数）超出了能表示的范围。")
-                               .arg(value)
-                               .arg(scale));
+        throw DecimalError(QStringLiteral("数值 %1（%2 位小数）超出了能表示的范围。").arg(value).arg(scale));
     return Decimal(units);
 }
 
@@ -302,22 +287,22 @@ Decimal Decimal::operator/(Decimal rhs) const
     return Decimal(std::int64_t(units));
 }
 
-Decimal &Decimal::operator+=(Decimal rhs)
+Decimal& Decimal::operator+=(Decimal rhs)
 {
     return *this = *this + rhs;
 }
 
-Decimal &Decimal::operator-=(Decimal rhs)
+Decimal& Decimal::operator-=(Decimal rhs)
 {
     return *this = *this - rhs;
 }
 
-Decimal &Decimal::operator*=(Decimal rhs)
+Decimal& Decimal::operator*=(Decimal rhs)
 {
     return *this = *this * rhs;
 }
 
-Decimal &Decimal::operator/=(Decimal rhs)
+Decimal& Decimal::operator/=(Decimal rhs)
 {
     return *this = *this / rhs;
 }
@@ -332,9 +317,7 @@ Decimal Decimal::roundedTo(int decimals) const
     decimals = std::clamp(decimals, 0, kScale);
     const Wide units = roundedUnits(m_units, decimals) * kPow10[kScale - decimals];
     if (!fitsInt64(units))
-        throw DecimalError(QStringLiteral("数值 %1 保留 %2 位小数后超出范围。")
-                               .arg(toString())
-                               .arg(decimals));
+        throw DecimalError(QStringLiteral("数值 %1 保留 %2 位小数后超出范围。").arg(toString()).arg(decimals));
     return Decimal(std::int64_t(units));
 }
 
@@ -350,14 +333,10 @@ Decimal Decimal::parse(QStringView text)
 {
     const ParseResult result = parseUnits(text);
     switch (result.status) {
-    case ParseStatus::Ok:
-        return Decimal(result.units);
-    case ParseStatus::Blank:
-        throw DecimalError(QStringLiteral("请输入数字。"));
-    case ParseStatus::OutOfRange:
-        throw DecimalError(QStringLiteral("“%1”超出了能表示的范围。").arg(text));
-    case ParseStatus::Invalid:
-        break;
+    case ParseStatus::Ok: return Decimal(result.units);
+    case ParseStatus::Blank: throw DecimalError(QStringLiteral("请输入数字。"));
+    case ParseStatus::OutOfRange: throw DecimalError(QStringLiteral("“%1”超出了能表示的范围。").arg(text));
+    case ParseStatus::Invalid: break;
     }
     throw DecimalError(QStringLiteral("“%1”不是有效的数字。").arg(text));
 }

@@ -20,17 +20,15 @@
 #include <optional>
 #include <stdexcept>
 
-class DecimalError : public std::runtime_error
-{
+class DecimalError : public std::runtime_error {
 public:
     // The message is shown to the user as it is, so it is written in Chinese.
-    explicit DecimalError(const QString &message);
+    explicit DecimalError(const QString& message);
 
     QString message() const;
 };
 
-class Decimal
-{
+class Decimal {
 public:
     static constexpr int kScale = 4;
     static constexpr std::int64_t kOne = 10000;
@@ -53,13 +51,13 @@ public:
     Decimal operator/(Decimal rhs) const;
 
     // On a throw the left operand keeps its old value.
-    Decimal &operator+=(Decimal rhs);
-    Decimal &operator-=(Decimal rhs);
-    Decimal &operator*=(Decimal rhs);
-    Decimal &operator/=(Decimal rhs);
+    Decimal& operator+=(Decimal rhs);
+    Decimal& operator-=(Decimal rhs);
+    Decimal& operator*=(Decimal rhs);
+    Decimal& operator/=(Decimal rhs);
 
-    constexpr std::strong_ordering operator<=>(const Decimal &) const noexcept = default;
-    constexpr bool operator==(const Decimal &) const noexcept = default;
+    constexpr std::strong_ordering operator<=>(const Decimal&) const noexcept = default;
+    constexpr bool operator==(const Decimal&) const noexcept = default;
 
     constexpr bool isZero() const noexcept { return m_units == 0; }
     constexpr int sign() const noexcept { return (m_units > 0) - (m_units < 0); }

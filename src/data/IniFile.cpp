@@ -39,10 +39,7 @@ bool isComment(QStringView trimmed)
 
 } // namespace
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::exists() const
 {
@@ -162,8 +159,8 @@ void IniFile::setValue(QStringView section, QStringView key, const QString& valu
     // would not be found again under the same name.
     if (hasLineBreak(section) || section.contains(u']') || section.trimmed() != section)
         reject("invalid INI section name", section);
-    if (key.isEmpty() || hasLineBreak(key) || key.contains(u'=') || key.trimmed() != key
-        || isComment(key) || key.startsWith(u'['))
+    if (key.isEmpty() || hasLineBreak(key) || key.contains(u'=') || key.trimmed() != key || isComment(key)
+        || key.startsWith(u'['))
         reject("invalid INI key", key);
     if (hasLineBreak(value))
         reject("INI value with a line break", value);
@@ -204,13 +201,12 @@ void IniFile::save()
     // Set on the temporary file before it replaces the old one, so the
     // password is never readable by others, not even for a moment, and an
     // older file that was readable by everyone is tightened as well.
-    if (file.write(out) != out.size()
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
+    if (file.write(out) != out.size() || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || !file.commit())
         fail(QStringLiteral("无法保存设置文件 %1：%2").arg(shownPath, file.errorString()));
 }
 
-void IniFile::writeValue(const QString& path, QStringView section, QStringView key,
-                         const QString& value)
+void IniFile::writeValue(const QString& path, QStringView section, QStringView key, const QString& value)
 {
     IniFile ini(path);
     if (!ini.load())

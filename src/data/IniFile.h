@@ -40,16 +40,15 @@ public:
     // Reads the file, changes one key and saves it, keeping everything else.
     // Throws std::runtime_error when the file cannot be read or written; an
     // unreadable file is never replaced by one holding just this key.
-    static void writeValue(const QString& path, QStringView section, QStringView key,
-                           const QString& value);
+    static void writeValue(const QString& path, QStringView section, QStringView key, const QString& value);
 
 private:
     struct Line {
         enum Kind { Other, Section, Entry };
-        QByteArray raw;  // as read, without line end; written back unchanged
+        QByteArray raw; // as read, without line end; written back unchanged
         Kind kind = Other;
-        QString name;    // section name or key
-        QString value;   // entries only
+        QString name;  // section name or key
+        QString value; // entries only
     };
 
     static Line parseLine(QByteArray raw);

@@ -25,15 +25,15 @@ struct Module {
 
 // Object names of restricted controls.
 namespace Controls {
-inline constexpr auto Add = "btnAdd";           // 新增 / 新建
-inline constexpr auto Edit = "btnEdit";         // 修改
-inline constexpr auto Delete = "btnDel";        // 删除
-inline constexpr auto View = "btnView";         // 查看
-inline constexpr auto Export = "btnExport";     // 导出
-inline constexpr auto Print = "btnPrint";       // 打印 (导入 on goods, partner and employee lists)
-inline constexpr auto Confirm = "btnConfir";    // 审核
-inline constexpr auto Cancel = "btnCancel";     // 去审
-inline constexpr auto Classes = "btnClass";     // 分类操作
+inline constexpr auto Add = "btnAdd";               // 新增 / 新建
+inline constexpr auto Edit = "btnEdit";             // 修改
+inline constexpr auto Delete = "btnDel";            // 删除
+inline constexpr auto View = "btnView";             // 查看
+inline constexpr auto Export = "btnExport";         // 导出
+inline constexpr auto Print = "btnPrint";           // 打印 (导入 on goods, partner and employee lists)
+inline constexpr auto Confirm = "btnConfir";        // 审核
+inline constexpr auto Cancel = "btnCancel";         // 去审
+inline constexpr auto Classes = "btnClass";         // 分类操作
 inline constexpr auto SaveRights = "btnSaveRights"; // 保存权限
 // stock maintenance commands of the stock view
 inline constexpr auto SetCost = "miSetCost";

@@ -13,7 +13,7 @@ namespace PasswordHash {
 // The cost of new hashes in a shipped program.
 inline constexpr int kDefaultIterations = 600000;
 
-QString make(const QString& secret);               // at iterations()
+QString make(const QString& secret); // at iterations()
 QString make(const QString& secret, int iterations);
 bool verify(const QString& secret, const QString& stored);
 bool isHash(const QString& stored);

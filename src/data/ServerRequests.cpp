@@ -22,8 +22,7 @@ constexpr qint64 kMaxBody = qint64(std::numeric_limits<quint32>::max());
 // One request's TCP connection, used with the blocking socket calls.
 class Connection {
 public:
-    Connection(const QString& host, quint16 port)
-        : endpoint_(QStringLiteral("%1:%2").arg(host).arg(port))
+    Connection(const QString& host, quint16 port) : endpoint_(QStringLiteral("%1:%2").arg(host).arg(port))
     {
         socket_.connectToHost(host, port);
         if (!socket_.waitForConnected(kConnectMs))
@@ -92,10 +91,7 @@ private:
         return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
     }
 
-    [[noreturn]] void fail(const QString& what)
-    {
-        throw ServerRequestError(what + socket_.errorString());
-    }
+    [[noreturn]] void fail(const QString& what) { throw ServerRequestError(what + socket_.errorString()); }
 
     QTcpSocket socket_;
     QString endpoint_;
@@ -156,8 +152,8 @@ QString RequestServerDir(const QString& host, quint16 port)
     return connection.readLine(kExchangeMs);
 }
 
-QString RequestServerBackup(const QString& host, quint16 port, const QString& accountSet,
-                            const QString& user, const QString& password)
+QString RequestServerBackup(const QString& host, quint16 port, const QString& accountSet, const QString& user,
+                            const QString& password)
 {
     Connection connection(host, port);
     connection.sendLine("bak" + accountSet.toUtf8());
@@ -165,9 +161,8 @@ QString RequestServerBackup(const QString& host, quint16 port, const QString& ac
     return connection.readLine(kServerWorkMs);
 }
 
-QByteArray DownloadServerBackup(const QString& host, quint16 port, const QString& accountSet,
-                                const QString& user, const QString& password,
-                                std::function<void(qint64 received, qint64 total)> progress)
+QByteArray DownloadServerBackup(const QString& host, quint16 port, const QString& accountSet, const QString& user,
+                                const QString& password, std::function<void(qint64 received, qint64 total)> progress)
 {
     Connection connection(host, port);
     EndLine end(connection);

@@ -44,12 +44,12 @@ QString RequestServerDir(const QString& host, quint16 port);
 
 // The reply is returned as it came, refusals included: the program shows it
 // to the user unchanged.
-QString RequestServerBackup(const QString& host, quint16 port, const QString& accountSet,
-                            const QString& user, const QString& password);
+QString RequestServerBackup(const QString& host, quint16 port, const QString& accountSet, const QString& user,
+                            const QString& password);
 
 // Returns the body of a ".fbz" backup (see CompressStream); the caller
 // inflates it. progress, if given, is called with (0, N) once N is known and
 // after every chunk. A refusal by the service is thrown with its text.
-QByteArray DownloadServerBackup(const QString& host, quint16 port, const QString& accountSet,
-                                const QString& user, const QString& password,
+QByteArray DownloadServerBackup(const QString& host, quint16 port, const QString& accountSet, const QString& user,
+                                const QString& password,
                                 std::function<void(qint64 received, qint64 total)> progress = {});

@@ -102,8 +102,7 @@ QString textFor(const Field& field, QStringView text, const QString& programDir)
 }
 
 // stored is nullopt for a missing key.
-void assign(SysSettings& s, const Field& field, const std::optional<QString>& stored,
-            const QString& programDir)
+void assign(SysSettings& s, const Field& field, const std::optional<QString>& stored, const QString& programDir)
 {
     if (const auto* intMember = std::get_if<int SysSettings::*>(&field.member)) {
         bool ok = false;
@@ -122,8 +121,7 @@ void assign(SysSettings& s, const Field& field, const std::optional<QString>& st
 
 bool isBase64Char(QChar c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-        || c == u'+' || c == u'/';
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
 }
 
 } // namespace
@@ -163,17 +161,15 @@ SysSettings SysSettings::load(const QString& programDir)
 {
     IniFile ini(filePath(programDir));
     if (!ini.load())
-        throw std::runtime_error(QStringLiteral("无法读取设置文件 %1")
-                                     .arg(QDir::toNativeSeparators(ini.path()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法读取设置文件 %1").arg(QDir::toNativeSeparators(ini.path())).toStdString());
     SysSettings s;
     for (const Field& field : kFields)
         assign(s, field, ini.value(field.section, field.key), programDir);
     return s;
 }
 
-void SysSettings::writeKey(const QString& programDir, QStringView section, QStringView key,
-                           const QString& value)
+void SysSettings::writeKey(const QString& programDir, QStringView section, QStringView key, const QString& value)
 {
     IniFile::writeValue(filePath(programDir), section, key, value);
 }

@@ -108,20 +108,20 @@ struct SysSettings {
     QString printer;
     int printfCloseFrm = 0;
     int reportsState = 0;
-    QString newDBPwd;   // password given to a new account set
+    QString newDBPwd; // password given to a new account set
 
     // Servercfg
     QString serverIP;
     QString loginNetName;
-    QString pwd;        // decoded; the file holds it Base64-encoded
+    QString pwd; // decoded; the file holds it Base64-encoded
     QString serverPort;
-    QString ukey;       // cloud key
-    QString localUser;  // database user for local embedded files
+    QString ukey;      // cloud key
+    QString localUser; // database user for local embedded files
     QString cloudUser;
     QString cloudPort;
     QString servicePort; // TCP port of the server service (dir / bak / DBK)
 
-    static QString fileName();  // "SysSet.ini"
+    static QString fileName(); // "SysSet.ini"
     // programDir is the program folder; a missing trailing separator is added.
     static QString filePath(const QString& programDir);
 
@@ -139,8 +139,7 @@ struct SysSettings {
     static SysSettings load(const QString& programDir);
 
     // Changes one key, keeping the rest of the file; see IniFile::writeValue.
-    static void writeKey(const QString& programDir, QStringView section, QStringView key,
-                         const QString& value);
+    static void writeKey(const QString& programDir, QStringView section, QStringView key, const QString& value);
     // Stores PWD encoded, as load() expects it.
     static void writePassword(const QString& programDir, const QString& plain);
 

@@ -34,14 +34,23 @@ struct ListEntry {
 };
 
 constexpr ListEntry kStartingLists[] = {
-    {Unit, "个"}, {Unit, "件"}, {Unit, "箱"}, {Unit, "台"}, {Unit, "套"}, {Unit, "包"},
-    {Unit, "瓶"}, {Unit, "米"}, {Unit, "千克"}, {Unit, "吨"},
-    {Settlement, "现金"}, {Settlement, "银行转账"}, {Settlement, "支票"}, {Settlement, "微信支付"},
+    {Unit, "个"},           {Unit, "件"},
+    {Unit, "箱"},           {Unit, "台"},
+    {Unit, "套"},           {Unit, "包"},
+    {Unit, "瓶"},           {Unit, "米"},
+    {Unit, "千克"},         {Unit, "吨"},
+    {Settlement, "现金"},   {Settlement, "银行转账"},
+    {Settlement, "支票"},   {Settlement, "微信支付"},
     {Settlement, "支付宝"}, {Settlement, "月结"},
-    {Delivery, "客户自提"}, {Delivery, "送货上门"}, {Delivery, "物流托运"}, {Delivery, "快递"},
-    {InType, "生产入库"}, {InType, "赠品入库"}, {InType, "借入入库"}, {InType, "其它入库"},
-    {OutType, "领用出库"}, {OutType, "报损出库"}, {OutType, "赠送出库"}, {OutType, "借出出库"}, {OutType, "其它出库"},
-    {FeeType, "房租"}, {FeeType, "水电费"}, {FeeType, "员工工资"}, {FeeType, "运输费"}, {FeeType, "办公费用"},
+    {Delivery, "客户自提"}, {Delivery, "送货上门"},
+    {Delivery, "物流托运"}, {Delivery, "快递"},
+    {InType, "生产入库"},   {InType, "赠品入库"},
+    {InType, "借入入库"},   {InType, "其它入库"},
+    {OutType, "领用出库"},  {OutType, "报损出库"},
+    {OutType, "赠送出库"},  {OutType, "借出出库"},
+    {OutType, "其它出库"},  {FeeType, "房租"},
+    {FeeType, "水电费"},    {FeeType, "员工工资"},
+    {FeeType, "运输费"},    {FeeType, "办公费用"},
     {FeeType, "其它收入"},
 };
 
@@ -95,8 +104,10 @@ void seedAccountSet(fb::Database& db)
     std::vector<fb::Params> modules;
     std::vector<fb::Params> adminModules;
     for (const auto& m : ModuleCatalogue::all()) {
-        fb::Params p{{QStringLiteral("k"), m.mainKey}, {QStringLiteral("u"), m.upKey},
-                     {QStringLiteral("en"), m.enName}, {QStringLiteral("ch"), m.chName},
+        fb::Params p{{QStringLiteral("k"), m.mainKey},
+                     {QStringLiteral("u"), m.upKey},
+                     {QStringLiteral("en"), m.enName},
+                     {QStringLiteral("ch"), m.chName},
                      {QStringLiteral("f"), m.ifForm}};
         modules.push_back(p);
         p.emplace_back(QStringLiteral("c"), QString::fromLatin1(kAdminCode));
@@ -106,9 +117,10 @@ void seedAccountSet(fb::Database& db)
     if (module.executeBatch(tr, modules) != expected || userModule.executeBatch(tr, adminModules) != expected)
         throw fb::Error(QStringLiteral("功能模块目录写入的行数不符。"));
 
-    fb::execute(tr, QStringLiteral("INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR, COMPANYPHONE, COMPANYFAX, "
-                                   "COMPANYMAN, COMPANYEMAIL, COMPANYURL, COMPANYNOTE, COMPANYYB) "
-                                   "VALUES (:n, '', '', '', '', '', '', '', '')"),
+    fb::execute(tr,
+                QStringLiteral("INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR, COMPANYPHONE, COMPANYFAX, "
+                               "COMPANYMAN, COMPANYEMAIL, COMPANYURL, COMPANYNOTE, COMPANYYB) "
+                               "VALUES (:n, '', '', '', '', '', '', '', '')"),
                 {{QStringLiteral("n"), QStringLiteral("我的公司")}});
 
     fb::Statement list(db, QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES (:n, :t)"));
@@ -152,8 +164,10 @@ void addReportTemplates(fb::Database& db, const QString& folder)
         QFile doc(QDir(folder).filePath(f.value(3).trimmed()));
         if (f.size() != 4 || !kindOk || !orderOk || f[2].trimmed().isEmpty() || !doc.open(QIODevice::ReadOnly))
             throw fb::Error(QStringLiteral("报表模版清单第 %1 行无法使用：%2").arg(lineNo).arg(line));
-        insert.set({{QStringLiteral("name"), f[2].trimmed()}, {QStringLiteral("orderNo"), orderNo},
-                    {QStringLiteral("kind"), kind}, {QStringLiteral("doc"), doc.readAll()}});
+        insert.set({{QStringLiteral("name"), f[2].trimmed()},
+                    {QStringLiteral("orderNo"), orderNo},
+                    {QStringLiteral("kind"), kind},
+                    {QStringLiteral("doc"), doc.readAll()}});
         insert.execute(tr);
     }
     tr.commit();

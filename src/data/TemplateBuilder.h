@@ -8,7 +8,7 @@
 // (copied for every new account set) and the empty account-set catalogue.
 namespace TemplateBuilder {
 
-QString accountSetSchema();  // the schema script compiled into the program
+QString accountSetSchema(); // the schema script compiled into the program
 QString catalogueSchema();
 
 inline constexpr auto kTemplateFileName = "HolmSale.FDB";

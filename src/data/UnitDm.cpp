@@ -33,17 +33,10 @@ void Tdm::DataModuleCreate()
 {
     AppContext& app = appContext();
     switch (app.dbType) {
-    case SysSettings::DbLocal:
-        ConnToLocalFireBird();
-        break;
-    case SysSettings::DbLanServer:
-        ConnToNetFireBird();
-        break;
-    case SysSettings::DbCloud:
-        ConnToYunFireBird();
-        break;
-    default:
-        throw fb::Error(QStringLiteral("没有该软件连接类型"));
+    case SysSettings::DbLocal: ConnToLocalFireBird(); break;
+    case SysSettings::DbLanServer: ConnToNetFireBird(); break;
+    case SysSettings::DbCloud: ConnToYunFireBird(); break;
+    default: throw fb::Error(QStringLiteral("没有该软件连接类型"));
     }
     InitVar();
     idle_ = std::make_unique<IdleDisconnect>(db_);
@@ -77,9 +70,10 @@ void Tdm::ConnToNetFireBird()
     const SysSettings& s = app.settings;
     step(QStringLiteral("正在连接服务器，请稍后......"));
     try {
-        db_ = fb::Database::attach(fb::ConnectionParams::server(s.serverIP.trimmed(), s.serverPort.trimmed(),
-                                                                app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
-                                                                s.loginNetName.trimmed(), s.pwd.trimmed()));
+        db_ = fb::Database::attach(
+            fb::ConnectionParams::server(s.serverIP.trimmed(), s.serverPort.trimmed(),
+                                         app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
+                                         s.loginNetName.trimmed(), s.pwd.trimmed()));
     } catch (const fb::Error& e) {
         throw fb::Error(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes());
     }
@@ -93,9 +87,10 @@ void Tdm::ConnToYunFireBird()
         const auto target = decodeCloudKey(app.cloudKey);
         if (!target)
             throw fb::Error(QStringLiteral("云端身份验证密匙不正确。"));
-        db_ = fb::Database::attach(fb::ConnectionParams::server(target->host, app.settings.cloudPort.trimmed(),
-                                                                app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
-                                                                app.settings.cloudUser.trimmed(), target->password));
+        db_ = fb::Database::attach(
+            fb::ConnectionParams::server(target->host, app.settings.cloudPort.trimmed(),
+                                         app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
+                                         app.settings.cloudUser.trimmed(), target->password));
     } catch (const fb::Error& e) {
         throw fb::Error(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes());
     }
@@ -108,9 +103,9 @@ QString Tdm::maxCode(const QString& table, const QString& column, const QString&
     // Table and column names are the program's own constants; the pattern is
     // bound, never pasted into the text.
     fb::Transaction tr(db_, readOnly());
-    const auto row = fb::queryOne(tr, QStringLiteral("SELECT MAX(%2) AS MAXNO FROM %1 WHERE %2 LIKE :pattern")
-                                          .arg(table, column),
-                                  {{QStringLiteral("pattern"), pattern}});
+    const auto row =
+        fb::queryOne(tr, QStringLiteral("SELECT MAX(%2) AS MAXNO FROM %1 WHERE %2 LIKE :pattern").arg(table, column),
+                     {{QStringLiteral("pattern"), pattern}});
     tr.commit();
     return row ? (*row)[0].toString().trimmed() : QString();
 }
@@ -144,8 +139,7 @@ QString Tdm::GetBillCode(const QString& table, const QString& column, const QStr
     return stem + QLatin1Char('-') + nextSequence(table, column, stem, 12);
 }
 
-const QString Tdm::kAutoCodeFailed =
-    QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。");
+const QString Tdm::kAutoCodeFailed = QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。");
 
 std::optional<QString> Tdm::GetAutoCode(const QString& table, const QString& column, const QString& prefix)
 {
@@ -163,8 +157,9 @@ std::optional<QString> Tdm::GetAutoCode(const QString& table, const QString& col
 bool Tdm::CheckStock(const QString& spCode, const QString& ckName, const Decimal& qty)
 {
     fb::Transaction tr(db_, readOnly());
-    const auto row = fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname"),
-                                  {{QStringLiteral("sCode"), spCode.trimmed()}, {QStringLiteral("sname"), ckName.trimmed()}});
+    const auto row =
+        fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname"),
+                     {{QStringLiteral("sCode"), spCode.trimmed()}, {QStringLiteral("sname"), ckName.trimmed()}});
     tr.commit();
     const Decimal stock = row ? (*row)[0].toDecimal() : Decimal();
     return qty > stock;
@@ -173,10 +168,12 @@ bool Tdm::CheckStock(const QString& spCode, const QString& ckName, const Decimal
 bool Tdm::HaveValue(const QString& table, const QString& column, const QString& value)
 {
     fb::Transaction tr(db_, readOnly());
-    const bool found = fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 %2 FROM %1 WHERE %3=:value")
-                                            .arg(table.trimmed(), column, column.trimmed()),
-                                    {{QStringLiteral("value"), value.trimmed()}})
-                           .has_value();
+    const bool found =
+        fb::queryOne(
+            tr,
+            QStringLiteral("SELECT FIRST 1 %2 FROM %1 WHERE %3=:value").arg(table.trimmed(), column, column.trimmed()),
+            {{QStringLiteral("value"), value.trimmed()}})
+            .has_value();
     tr.commit();
     return found;
 }
@@ -207,10 +204,11 @@ void Tdm::WriteLog(const QString& text)
 {
     try {
         fb::Transaction tr(db_);
-        fb::execute(tr, QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:who, :at, :what)"),
-                    {{QStringLiteral("who"), appContext().op.name},
-                     {QStringLiteral("at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
-                     {QStringLiteral("what"), text.trimmed()}});
+        fb::execute(
+            tr, QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:who, :at, :what)"),
+            {{QStringLiteral("who"), appContext().op.name},
+             {QStringLiteral("at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+             {QStringLiteral("what"), text.trimmed()}});
         tr.commit();
     } catch (const fb::Error&) {
         // The log never stops the action it records.
@@ -246,11 +244,13 @@ void Tdm::loadRights()
         return;
     try {
         fb::Transaction tr(db_, readOnly());
-        for (const auto& r : fb::query(tr, QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from "
-                                                          "ZlUserModule Where UserCode=:sCode"),
+        for (const auto& r : fb::query(tr,
+                                       QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from "
+                                                      "ZlUserModule Where UserCode=:sCode"),
                                        {{QStringLiteral("sCode"), appContext().op.code.trimmed()}}))
-            rights_.push_back({static_cast<int>(r[0].toInt()), static_cast<int>(r[1].toInt()), r[2].toString().trimmed(),
-                               static_cast<int>(r[3].toInt()), static_cast<int>(r[4].toInt())});
+            rights_.push_back({static_cast<int>(r[0].toInt()), static_cast<int>(r[1].toInt()),
+                               r[2].toString().trimmed(), static_cast<int>(r[3].toInt()),
+                               static_cast<int>(r[4].toInt())});
         tr.commit();
     } catch (const fb::Error&) {
         // Rights that cannot be read leave every screen as designed.
@@ -284,11 +284,11 @@ QString Tdm::GetDepotName(int id)
 
 bool Tdm::IfShowStockWarning()
 {
-    stockWarning_.setSql(kStockWarningSql
-                         + QStringLiteral(
-                             " WHERE a.SpState=true and a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < "
-                             "COALESCE(a.SpLow,0)) and (COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > "
-                             "COALESCE(a.SpHi,0)) and (COALESCE(a.SpHI,0) <> 0)))"));
+    stockWarning_.setSql(
+        kStockWarningSql
+        + QStringLiteral(" WHERE a.SpState=true and a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < "
+                         "COALESCE(a.SpLow,0)) and (COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > "
+                         "COALESCE(a.SpHi,0)) and (COALESCE(a.SpHI,0) <> 0)))"));
     stockWarning_.setWindow(0, 0);
     stockWarning_.open(db_);
     return !stockWarning_.isEmpty();
@@ -308,7 +308,7 @@ void Tdm::InitVar()
         fb::Transaction tr(db_, readOnly());
         if (const auto row = fb::queryOne(tr, QStringLiteral("SELECT * FROM ZlCompany"))) {
             const fb::Row& r = *row;
-            app.company = {r[u"CompanyName"].toString().trimmed(), r[u"CompanyAddr"].toString().trimmed(),
+            app.company = {r[u"CompanyName"].toString().trimmed(),  r[u"CompanyAddr"].toString().trimmed(),
                            r[u"CompanyPhone"].toString().trimmed(), r[u"CompanyFax"].toString().trimmed(),
                            r[u"CompanyMan"].toString().trimmed(),   r[u"CompanyEmail"].toString().trimmed(),
                            r[u"CompanyURL"].toString().trimmed(),   r[u"CompanyNote"].toString().trimmed(),

@@ -83,8 +83,7 @@ ClassSelection TClassTree::selectionOf(QTreeWidgetItem* item) const
         return ClassSelection::none();
     if (item == root_)
         return ClassSelection::root();
-    return ClassSelection::of(
-        {item->data(0, kIdRole).toInt(), item->data(0, kParentRole).toInt(), item->text(0)});
+    return ClassSelection::of({item->data(0, kIdRole).toInt(), item->data(0, kParentRole).toInt(), item->text(0)});
 }
 
 QString TClassTree::idList(QTreeWidgetItem* item) const

@@ -298,8 +298,8 @@ QString DataGridModel::displayText(const fb::Value& value, int column) const
     // and exports without a special glyph.
     case K::Bool: {
         const auto own = column >= 0 && column < static_cast<int>(columns_.size())
-            ? boolTexts_.constFind(columns_[column].field.toUpper())
-            : boolTexts_.constEnd();
+                             ? boolTexts_.constFind(columns_[column].field.toUpper())
+                             : boolTexts_.constEnd();
         if (own != boolTexts_.constEnd())
             return value.toBool() ? own->first : own->second;
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");

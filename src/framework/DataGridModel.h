@@ -20,8 +20,8 @@ enum class GridFormat { Auto, Plain, Price, Count, Money };
 // One column as a screen defines it. width and visible are the column's
 // starting layout; once the grid shows it, the user may change both.
 struct GridColumn {
-    QString field;          // column of the data set, any letter case
-    QString title;          // header text; empty: the field name
+    QString field; // column of the data set, any letter case
+    QString title; // header text; empty: the field name
     int width = 100;
     bool visible = true;
     GridFormat format = GridFormat::Auto;
@@ -130,9 +130,9 @@ private:
     DataSet* data_ = nullptr;
     bool explicit_ = false;
     std::vector<GridColumn> columns_;
-    std::vector<int> source_;   // per column: index in the data set's row, -1 when absent
-    std::vector<int> order_;    // view row -> data-set row
-    int issh_ = -1;             // index of ISSH in the data set's rows
+    std::vector<int> source_; // per column: index in the data set's row, -1 when absent
+    std::vector<int> order_;  // view row -> data-set row
+    int issh_ = -1;           // index of ISSH in the data set's rows
     bool markUnconfirmed_ = false;
     QHash<QString, std::pair<QString, QString>> boolTexts_; // upper-case field -> (yes, no)
     int sortColumn_ = -1;

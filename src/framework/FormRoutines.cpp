@@ -2,18 +2,18 @@
 
 #include "common/UiHost.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QUrl>
 
 void ClearInputs(QWidget* dialog)
 {
@@ -41,8 +41,8 @@ void MakeReadOnly(QWidget* dialog)
     // the close button inside it.
     auto isControl = [](QWidget* w) {
         return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
-            || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
-            || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QLabel*>(w);
+               || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+               || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QLabel*>(w);
     };
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         if (!isControl(w))

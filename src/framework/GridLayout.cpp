@@ -87,8 +87,7 @@ void apply(TDataGrid& grid, const std::vector<ColumnLayout>& layout)
         grid.setColumnWidth(column, c.width);
         grid.setColumnVisible(column, c.visible);
     }
-    std::stable_sort(known.begin(), known.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<int> desired;
     std::vector<bool> placed(grid.columnCount(), false);
@@ -111,13 +110,13 @@ void write(const QString& path, const std::vector<ColumnLayout>& layout)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(folder)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(folder)).toStdString());
     // Not loaded first: the whole section is replaced, so columns the screen
     // no longer has do not linger in the file.
     IniFile ini(path);
     for (const ColumnLayout& c : layout)
-        ini.setValue(section(), c.key,
-                     QStringLiteral("%1,%2,%3").arg(c.order).arg(c.width).arg(c.visible ? 1 : 0));
+        ini.setValue(section(), c.key, QStringLiteral("%1,%2,%3").arg(c.order).arg(c.width).arg(c.visible ? 1 : 0));
     ini.save();
 }
 

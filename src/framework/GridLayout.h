@@ -22,7 +22,7 @@ class TDataGrid;
 // Field names rather than column numbers are kept, so a layout still fits a
 // screen whose query gained or lost a column.
 struct ColumnLayout {
-    QString key;      // field name, made unique within the grid
+    QString key; // field name, made unique within the grid
     int order = 0;
     int width = 100;
     bool visible = true;

@@ -41,7 +41,8 @@ bool ListPager::askPageSize()
 {
     const auto answer = uiHost().askText(
         QStringLiteral("修改页记录"),
-        QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"),
+        QStringLiteral(
+            "请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"),
         QString::number(pageSize()));
     if (!answer || answer->trimmed().isEmpty())
         return false;

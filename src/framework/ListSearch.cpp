@@ -29,7 +29,7 @@ std::optional<QString> keywordCondition(const TFieldObj& field, const QString& k
             return std::nullopt;
         }
         return QStringLiteral(" WHERE ") + field.FEnName + QStringLiteral(" BETWEEN ") + QuotedStr(value)
-            + QStringLiteral(" AND ") + QuotedStr(value);
+               + QStringLiteral(" AND ") + QuotedStr(value);
     }
     if (exact)
         return QStringLiteral(" WHERE ") + field.FEnName + QStringLiteral(" = ") + QuotedStr(value);
@@ -98,8 +98,8 @@ bool applyMonth(TSearchObj& search, const QString& entry)
 
 QString billCondition(const QString& dateColumn, const TSearchObj& search)
 {
-    QString condition = QStringLiteral(" WHERE ") + dateColumn + QStringLiteral(" BETWEEN ") + dateLiteral(search.FBeginDate)
-        + QStringLiteral(" AND ") + dateLiteral(search.FEndDate);
+    QString condition = QStringLiteral(" WHERE ") + dateColumn + QStringLiteral(" BETWEEN ")
+                        + dateLiteral(search.FBeginDate) + QStringLiteral(" AND ") + dateLiteral(search.FEndDate);
     if (!search.FFieldName.trimmed().isEmpty() && !search.FFieldValue.trimmed().isEmpty()) {
         condition += QStringLiteral(" AND ") + search.FFieldName;
         condition += search.FLike ? QStringLiteral(" LIKE ") + QuotedLike(search.FFieldValue.trimmed())

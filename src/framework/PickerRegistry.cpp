@@ -15,16 +15,43 @@ Registry& registry()
 }
 } // namespace
 
-void setAddGoods(AddFunction add) { registry().goods = std::move(add); }
-void setAddCustom(AddFunction add) { registry().custom = std::move(add); }
-void setAddEmployee(AddFunction add) { registry().employee = std::move(add); }
-void setAddWarehouse(AddFunction add) { registry().warehouse = std::move(add); }
+void setAddGoods(AddFunction add)
+{
+    registry().goods = std::move(add);
+}
+void setAddCustom(AddFunction add)
+{
+    registry().custom = std::move(add);
+}
+void setAddEmployee(AddFunction add)
+{
+    registry().employee = std::move(add);
+}
+void setAddWarehouse(AddFunction add)
+{
+    registry().warehouse = std::move(add);
+}
 
-const AddFunction& addGoods() { return registry().goods; }
-const AddFunction& addCustom() { return registry().custom; }
-const AddFunction& addEmployee() { return registry().employee; }
-const AddFunction& addWarehouse() { return registry().warehouse; }
+const AddFunction& addGoods()
+{
+    return registry().goods;
+}
+const AddFunction& addCustom()
+{
+    return registry().custom;
+}
+const AddFunction& addEmployee()
+{
+    return registry().employee;
+}
+const AddFunction& addWarehouse()
+{
+    return registry().warehouse;
+}
 
-void clear() { registry() = Registry{}; }
+void clear()
+{
+    registry() = Registry{};
+}
 
 } // namespace PickerRegistry

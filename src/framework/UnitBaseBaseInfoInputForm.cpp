@@ -2,8 +2,8 @@
 
 #include "common/ErrorText.h"
 #include "common/UiHost.h"
-#include "data/UnitDm.h"
 #include "data/AppContext.h"
+#include "data/UnitDm.h"
 #include "framework/DmScreens.h"
 #include "framework/FormRoutines.h"
 
@@ -110,7 +110,8 @@ void TfrmBaseBaseInfoInput::fillAutoCode()
     };
     for (const auto& r : rules) {
         if (objectName() == QLatin1String(r.dialog) && r.setting == 1)
-            edtCode->setText(GetAutoCode(dm_, QLatin1String(r.table), QLatin1String(r.column), QLatin1String(r.prefix)));
+            edtCode->setText(
+                GetAutoCode(dm_, QLatin1String(r.table), QLatin1String(r.column), QLatin1String(r.prefix)));
     }
 }
 
@@ -146,8 +147,6 @@ void TfrmBaseBaseInfoInput::saveClicked()
             ShowError(QStringLiteral("修改失败，错误信息：") + errorText(e));
         }
         break;
-    case TOpType::otView:
-        ShowError(QStringLiteral("保存失败，不是新增或修改状态。"));
-        break;
+    case TOpType::otView: ShowError(QStringLiteral("保存失败，不是新增或修改状态。")); break;
     }
 }

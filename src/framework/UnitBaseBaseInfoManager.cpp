@@ -42,15 +42,21 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(Tdm& dm, QWidget* parent) : Tfr
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintRecord(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    popup = buildPopup({{"新增记录", btnAdd}, {"修改记录", btnEdit}, {"删除记当", btnDel}, {"查看记录", btnView},
-                        {"刷新记录", btnRefresh}, {nullptr, nullptr}, {"导出EXCEL文件", btnExport},
-                        {"打印报表", btnPrint}, {nullptr, nullptr}, {"关闭当前窗口", btnExit}},
+    popup = buildPopup({{"新增记录", btnAdd},
+                        {"修改记录", btnEdit},
+                        {"删除记当", btnDel},
+                        {"查看记录", btnView},
+                        {"刷新记录", btnRefresh},
+                        {nullptr, nullptr},
+                        {"导出EXCEL文件", btnExport},
+                        {"打印报表", btnPrint},
+                        {nullptr, nullptr},
+                        {"关闭当前窗口", btnExit}},
                        &TfrmBaseManager::runIfAvailable);
     connect(grid, &TDataGrid::rowDoubleClicked, this, [this] { runIfAvailable(btnEdit); });
 }
 
-TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm& dm, QWidget* parent)
-    : TfrmBaseBaseInfoManager(dm, parent)
+TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm& dm, QWidget* parent) : TfrmBaseBaseInfoManager(dm, parent)
 {
     auto* panel = new QHBoxLayout;
     auto caption = [this, panel](const QString& text, QWidget* field) {
@@ -87,7 +93,7 @@ TFieldObj TfrmBaseBaseInfoLeftManager::searchField(const QString& table, const Q
                                                    const QString& caption) const
 {
     const QString filter = QStringLiteral("FTABLENAME=") + QuotedStr(table) + QStringLiteral(" AND FFIELDNAME=")
-        + QuotedStr(column.toUpper());
+                           + QuotedStr(column.toUpper());
     return {column, dm_.GetFieldInfoOnlyOne(caption, filter).trimmed()};
 }
 

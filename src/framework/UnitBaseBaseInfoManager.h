@@ -17,14 +17,14 @@ class TfrmBaseBaseInfoManager : public TfrmBaseManager {
 public:
     explicit TfrmBaseBaseInfoManager(Tdm& dm, QWidget* parent = nullptr);
 
-    QPushButton* btnClass = nullptr;   // "分类操作"
-    QPushButton* btnAdd = nullptr;     // "    新增    "
+    QPushButton* btnClass = nullptr; // "分类操作"
+    QPushButton* btnAdd = nullptr;   // "    新增    "
     QPushButton* btnEdit = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnView = nullptr;
     QPushButton* btnRefresh = nullptr;
     QPushButton* btnExport = nullptr;
-    QPushButton* btnPrint = nullptr;   // shown as "导入" by the goods, partner and employee lists
+    QPushButton* btnPrint = nullptr; // shown as "导入" by the goods, partner and employee lists
     QPushButton* btnMore = nullptr;
     QPushButton* btnExit = nullptr;
     // The grid's pop-up menu; its items and the double click act only while
@@ -48,9 +48,9 @@ class TfrmBaseBaseInfoLeftManager : public TfrmBaseBaseInfoManager {
 public:
     explicit TfrmBaseBaseInfoLeftManager(Tdm& dm, QWidget* parent = nullptr);
 
-    QComboBox* cbbField = nullptr;   // "查询字段 "
-    QLineEdit* edtKey = nullptr;     // "查询内容"
-    QCheckBox* chkExact = nullptr;   // "精确查询"
+    QComboBox* cbbField = nullptr;    // "查询字段 "
+    QLineEdit* edtKey = nullptr;      // "查询内容"
+    QCheckBox* chkExact = nullptr;    // "精确查询"
     QPushButton* btnSearch = nullptr; // "查找(&S)"
 
     // Fills the field list (cleared first) from FillSearchFields.

@@ -1,10 +1,10 @@
 #include "framework/UnitBaseDataManager.h"
 
-#include "framework/DateField.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/fb/Statement.h"
 #include "framework/DataGrid.h"
+#include "framework/DateField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,10 +48,19 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm& dm, QWidget* parent) : TfrmBaseMan
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelRecord(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    popup = buildPopup({{"新增单据", btnAdd}, {"修改单据", btnEdit}, {"删除单据", btnDel}, {"查看单据", btnView},
-                        {"刷新单据", btnRefresh}, {nullptr, nullptr}, {"导出EXCEL文件", btnExport},
-                        {"打印报表", btnPrint}, {nullptr, nullptr}, {"审核当前单据", btnConfir},
-                        {"去审当前单据", btnCancel}, {nullptr, nullptr}, {"关闭当前窗口", btnExit}},
+    popup = buildPopup({{"新增单据", btnAdd},
+                        {"修改单据", btnEdit},
+                        {"删除单据", btnDel},
+                        {"查看单据", btnView},
+                        {"刷新单据", btnRefresh},
+                        {nullptr, nullptr},
+                        {"导出EXCEL文件", btnExport},
+                        {"打印报表", btnPrint},
+                        {nullptr, nullptr},
+                        {"审核当前单据", btnConfir},
+                        {"去审当前单据", btnCancel},
+                        {nullptr, nullptr},
+                        {"关闭当前窗口", btnExit}},
                        &TfrmBaseManager::runIfEnabled);
     connect(grid, &TDataGrid::rowDoubleClicked, this, [this] { runIfEnabled(btnView); });
     grid->setMarkUnconfirmed(true);
@@ -60,9 +69,10 @@ TfrmBaseDataManager::TfrmBaseDataManager(Tdm& dm, QWidget* parent) : TfrmBaseMan
 bool TfrmBaseDataManager::CheckSKFKBill(const QString& sBillCode)
 {
     fb::Transaction tr(dm_.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-    const bool used = fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 BusBillCode FROM SKFKBILL_2 WHERE BusBillCode=:sCode"),
-                                   {{QStringLiteral("sCode"), sBillCode.trimmed()}})
-                          .has_value();
+    const bool used =
+        fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 BusBillCode FROM SKFKBILL_2 WHERE BusBillCode=:sCode"),
+                     {{QStringLiteral("sCode"), sBillCode.trimmed()}})
+            .has_value();
     tr.commit();
     return used;
 }
@@ -167,7 +177,8 @@ void TfrmBaseDataLeftManager::dropDownFields()
 void TfrmBaseDataLeftManager::search()
 {
     WaitWindow wait(QStringLiteral("正在查询，请稍后......"));
-    SearchRecord(search_.FBeginDate, search_.FEndDate, search_.FFieldName, search_.FFieldValue, search_.FLike, search_.FBs);
+    SearchRecord(search_.FBeginDate, search_.FEndDate, search_.FFieldName, search_.FFieldValue, search_.FLike,
+                 search_.FBs);
 }
 
 void TfrmBaseDataLeftManager::searchClicked()

@@ -20,15 +20,15 @@ class TfrmBaseDataManager : public TfrmBaseManager {
 public:
     explicit TfrmBaseDataManager(Tdm& dm, QWidget* parent = nullptr);
 
-    QPushButton* btnAdd = nullptr;     // "    新建    "
+    QPushButton* btnAdd = nullptr; // "    新建    "
     QPushButton* btnEdit = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnView = nullptr;
     QPushButton* btnRefresh = nullptr;
     QPushButton* btnExport = nullptr;
     QPushButton* btnPrint = nullptr;
-    QPushButton* btnConfir = nullptr;  // "审核"
-    QPushButton* btnCancel = nullptr;  // "去审"
+    QPushButton* btnConfir = nullptr; // "审核"
+    QPushButton* btnCancel = nullptr; // "去审"
     QPushButton* btnMore = nullptr;
     QPushButton* btnExit = nullptr;
     // The pop-up menu and the double click run an operation only while its
@@ -57,15 +57,15 @@ public:
 
     QComboBox* cbbYear = nullptr;
     QComboBox* cbbMonth = nullptr;
-    QDateEdit* dtpBegin = nullptr;   // "开始日期 "
-    QDateEdit* dtpEnd = nullptr;     // "结束日期"
-    QComboBox* cbbField = nullptr;   // "查询字段 "
-    QLineEdit* edtKey = nullptr;     // "查询内容"
-    QCheckBox* chkExact = nullptr;   // "确精查询"
-    QPushButton* btnSearch = nullptr; // "查询(&S)"
-    QRadioButton* rbConfirmed = nullptr; // "已审核单据"
+    QDateEdit* dtpBegin = nullptr;         // "开始日期 "
+    QDateEdit* dtpEnd = nullptr;           // "结束日期"
+    QComboBox* cbbField = nullptr;         // "查询字段 "
+    QLineEdit* edtKey = nullptr;           // "查询内容"
+    QCheckBox* chkExact = nullptr;         // "确精查询"
+    QPushButton* btnSearch = nullptr;      // "查询(&S)"
+    QRadioButton* rbConfirmed = nullptr;   // "已审核单据"
     QRadioButton* rbUnconfirmed = nullptr; // "未审核单据"
-    QRadioButton* rbAll = nullptr;   // "全部单据"
+    QRadioButton* rbAll = nullptr;         // "全部单据"
     TDataGrid* lineGrid = nullptr;
 
     TSearchObj& searchObj() { return search_; }
@@ -86,7 +86,12 @@ protected:
     virtual void SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,
                               const QString& AFieldValue, bool ALike, TBillState ABs)
     {
-        Q_UNUSED(ABeginDate); Q_UNUSED(AEndDate); Q_UNUSED(AFieldName); Q_UNUSED(AFieldValue); Q_UNUSED(ALike); Q_UNUSED(ABs);
+        Q_UNUSED(ABeginDate);
+        Q_UNUSED(AEndDate);
+        Q_UNUSED(AFieldName);
+        Q_UNUSED(AFieldValue);
+        Q_UNUSED(ALike);
+        Q_UNUSED(ABs);
     }
     // Loads the lines of the bill in `row` of the bill grid.
     virtual void loadLines(int row) { Q_UNUSED(row); }

@@ -9,17 +9,17 @@
 #include "framework/FormWidgets.h"
 #include "framework/Unit_SetCol.h"
 
+#include "framework/FormRoutines.h"
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include "framework/FormRoutines.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTableView>
 #include <QPushButton>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -178,7 +178,8 @@ void TfrmBaseManager::ToExcel(TDataGrid* dbGrid, const QString& sheetName)
         ShowWarning(QStringLiteral("没有数据可导出。"));
         return;
     }
-    QString file = uiHost().askSaveFile(QStringLiteral("导出EXCEL"), QString(), QStringLiteral("Excel文件类型|*.xlsx")).trimmed();
+    QString file =
+        uiHost().askSaveFile(QStringLiteral("导出EXCEL"), QString(), QStringLiteral("Excel文件类型|*.xlsx")).trimmed();
     if (file.isEmpty())
         return;
     // The workbook is written in the .xlsx format, so it carries that name.

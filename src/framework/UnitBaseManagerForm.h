@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ListPager.h"
 #include "common/UnitBase.h"
+#include "framework/ListPager.h"
 
 #include <QString>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "framework/UnitBaseQueryManagerForm.h"
 
-#include "framework/DateField.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/DataSet.h"
-#include "framework/DataGrid.h"
 #include "data/UnitDm.h"
+#include "framework/DataGrid.h"
+#include "framework/DateField.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

@@ -54,11 +54,12 @@ TfrmSelectBill::TfrmSelectBill(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_
 
 QString TfrmSelectBill::listSql(const QString& billType, const QString& cusCode, const QDate& begin, const QDate& end)
 {
-    const QString restrict = QStringLiteral(" AND CUSCODE=") + QuotedStr(cusCode) + QStringLiteral(" AND DDATE BETWEEN ") +
-                             ListSearch::dateLiteral(begin) + QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
-    const QString trade = QStringLiteral(
-        "SELECT BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY,GETEDMONEY, "
-        "(YSMONEY-GETEDMONEY) AS NOMONEY FROM BUSBILL WHERE ISSH=TRUE AND ISOVER=FALSE AND BILLTYPE=");
+    const QString restrict = QStringLiteral(" AND CUSCODE=") + QuotedStr(cusCode)
+                             + QStringLiteral(" AND DDATE BETWEEN ") + ListSearch::dateLiteral(begin)
+                             + QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
+    const QString trade =
+        QStringLiteral("SELECT BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY,GETEDMONEY, "
+                       "(YSMONEY-GETEDMONEY) AS NOMONEY FROM BUSBILL WHERE ISSH=TRUE AND ISOVER=FALSE AND BILLTYPE=");
     QString returnKind;
     int initType = 0;
     if (billType == QStringLiteral("XS")) {
@@ -68,12 +69,12 @@ QString TfrmSelectBill::listSql(const QString& billType, const QString& cusCode,
         returnKind = QStringLiteral("TH");
         initType = 2;
     }
-    return trade + QuotedStr(billType) + restrict + QStringLiteral(" UNION ALL ") + trade + QuotedStr(returnKind) +
-           restrict + QStringLiteral(" UNION ALL ") +
-           QStringLiteral("SELECT BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, BILLMONEY, 0 as YHMONEY, BillMoney as "
-                          "YSMONEY,GETEDMONEY, (BILLMONEY-GETEDMONEY) AS NOMONEY FROM INITMONEY WHERE BILLMONEY <> "
-                          "GETEDMONEY AND BILLTYPE=") +
-           QString::number(initType) + restrict;
+    return trade + QuotedStr(billType) + restrict + QStringLiteral(" UNION ALL ") + trade + QuotedStr(returnKind)
+           + restrict + QStringLiteral(" UNION ALL ")
+           + QStringLiteral("SELECT BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, BILLMONEY, 0 as YHMONEY, BillMoney as "
+                            "YSMONEY,GETEDMONEY, (BILLMONEY-GETEDMONEY) AS NOMONEY FROM INITMONEY WHERE BILLMONEY <> "
+                            "GETEDMONEY AND BILLTYPE=")
+           + QString::number(initType) + restrict;
 }
 
 void TfrmSelectBill::prepare(const QString& strBillType)

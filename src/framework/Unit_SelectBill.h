@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
-#include "common/UnitBase.h"
 
 #include <QDate>
 #include <vector>

@@ -59,7 +59,8 @@ bool TfrmSelectOneBase::openPage()
 TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
     : TfrmSelectOneBase(dm,
                         {QStringLiteral("frmSelectCustom"), QStringLiteral("往来单位选择"),
-                         QStringLiteral("ZlCustomClass"), QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"),
+                         QStringLiteral("ZlCustomClass"),
+                         QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"),
                          QStringLiteral("没有客户信息。"), QStringLiteral("mmCustom")},
                         QStringLiteral("SELECT * FROM ZLCUSTOM"), QStringLiteral(" WHERE CUSSTATE=TRUE "),
                         QStringLiteral("错误提示："), parent)
@@ -70,9 +71,9 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
 QString TfrmSelectCustom::keySearchCondition(const QString& key)
 {
     const QString k = QuotedLike(key.trimmed());
-    return QStringLiteral(" AND (CusCode LIKE ") + k + QStringLiteral(" or CusName LIKE ") + k +
-           QStringLiteral(" or CusMan LIKE ") + k + QStringLiteral(" OR CusPhone LIKE ") + k +
-           QStringLiteral(" OR CusAddr LIKE ") + k + QStringLiteral(" OR IMCode LIKE ") + k + QStringLiteral(")");
+    return QStringLiteral(" AND (CusCode LIKE ") + k + QStringLiteral(" or CusName LIKE ") + k
+           + QStringLiteral(" or CusMan LIKE ") + k + QStringLiteral(" OR CusPhone LIKE ") + k
+           + QStringLiteral(" OR CusAddr LIKE ") + k + QStringLiteral(" OR IMCode LIKE ") + k + QStringLiteral(")");
 }
 
 QString TfrmSelectCustom::classCondition(const QString& ids) const

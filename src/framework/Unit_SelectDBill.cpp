@@ -100,10 +100,10 @@ QString TfrmSelectDBill::billListSql(const QString& billType, const QDate& begin
         columns << QStringLiteral("yhmoney as \"优惠金额\"") << QStringLiteral("ysmoney as \"应结算金额\"")
                 << QStringLiteral("getedmoney as \"已结算金额\"");
     columns << QStringLiteral("billnote as \"摘要说明\"");
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           (stock ? QStringLiteral("RKBILL") : QStringLiteral("BUSBILL")) + QStringLiteral(" WHERE BILLTYPE=") +
-           QuotedStr(billType) + QStringLiteral(" AND dDate BETWEEN ") + ListSearch::dateLiteral(begin) +
-           QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+           + (stock ? QStringLiteral("RKBILL") : QStringLiteral("BUSBILL")) + QStringLiteral(" WHERE BILLTYPE=")
+           + QuotedStr(billType) + QStringLiteral(" AND dDate BETWEEN ") + ListSearch::dateLiteral(begin)
+           + QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
 }
 
 QString TfrmSelectDBill::lineSql(const QString& billType)
@@ -153,7 +153,8 @@ void TfrmSelectDBill::queryClicked()
 
 void TfrmSelectDBill::loadLines(int billRow)
 {
-    lineBillCode_ = billRow >= 0 && billRow < bills_.rowCount() ? bills_.row(billRow)[u"单据编号"].toString() : QString();
+    lineBillCode_ =
+        billRow >= 0 && billRow < bills_.rowCount() ? bills_.row(billRow)[u"单据编号"].toString() : QString();
     lines_.setSql(lineSql(FstrBillType));
     lines_.setParams({{QStringLiteral("sBillCode"), lineBillCode_}});
     openReporting(lines_, dm_.db());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
-#include "common/UnitBase.h"
 
 #include <optional>
 #include <vector>
@@ -28,7 +28,7 @@ struct PickedLine {
     std::optional<Decimal> jkPrice; // trade bills only
     Decimal spMoney;
     QString spNote;
-    Decimal spInPrice;              // 0 for stock bills
+    Decimal spInPrice; // 0 for stock bills
 };
 
 // The bill-line picker "单据选择": the bills of one kind in a date range and

@@ -19,9 +19,9 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm& dm, QWidget* parent)
 QString TfrmSelectEmp::keySearchCondition(const QString& key)
 {
     const QString k = QuotedLike(key.trimmed());
-    return QStringLiteral("  AND (EmpCode LIKE ") + k + QStringLiteral(" or EmpName LIKE ") + k +
-           QStringLiteral(" or EmpPhone LIKE ") + k + QStringLiteral(" OR EmpAddr LIKE ") + k +
-           QStringLiteral(" OR IMCode LIKE ") + k + QStringLiteral(")");
+    return QStringLiteral("  AND (EmpCode LIKE ") + k + QStringLiteral(" or EmpName LIKE ") + k
+           + QStringLiteral(" or EmpPhone LIKE ") + k + QStringLiteral(" OR EmpAddr LIKE ") + k
+           + QStringLiteral(" OR IMCode LIKE ") + k + QStringLiteral(")");
 }
 
 QString TfrmSelectEmp::classCondition(const QString& ids) const

@@ -324,19 +324,19 @@ TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
 QString TfrmSelectSp::keySearchCondition(const QString& key)
 {
     const QString k = QuotedLike(key.trimmed());
-    return QStringLiteral(" AND (a.SpCode LIKE ") + k + QStringLiteral(" or a.SpName LIKE ") + k +
-           QStringLiteral(" or a.Spkg LIKE ") + k + QStringLiteral(" OR a.SpSn LIKE ") + k +
-           QStringLiteral(" OR UPPER(a.IMCode) LIKE UPPER(") + k + QStringLiteral(")") +
-           QStringLiteral(" OR a.SPNOTE LIKE ") + k + QStringLiteral(" OR a.SpPinPai LIKE ") + k +
-           QStringLiteral(" or a.SpColor LIKE ") + k + QStringLiteral(")");
+    return QStringLiteral(" AND (a.SpCode LIKE ") + k + QStringLiteral(" or a.SpName LIKE ") + k
+           + QStringLiteral(" or a.Spkg LIKE ") + k + QStringLiteral(" OR a.SpSn LIKE ") + k
+           + QStringLiteral(" OR UPPER(a.IMCode) LIKE UPPER(") + k + QStringLiteral(")")
+           + QStringLiteral(" OR a.SPNOTE LIKE ") + k + QStringLiteral(" OR a.SpPinPai LIKE ") + k
+           + QStringLiteral(" or a.SpColor LIKE ") + k + QStringLiteral(")");
 }
 
 QString TfrmSelectSp::listSql(const QString& sWhere) const
 {
     return QStringLiteral("SELECT a.*, COALESCE(b.spqty, 0) as spqty, COALESCE(b.spprice,0) as spprice, "
                           "COALESCE(b.ckname,'') as ckname from zlspinfo a left join stockinfo b on "
-                          "a.spcode=b.spcode and b.ckname=") +
-           QuotedStr(FCKName) + QStringLiteral(" WHERE a.SpState=TRUE ") + sWhere;
+                          "a.spcode=b.spcode and b.ckname=")
+           + QuotedStr(FCKName) + QStringLiteral(" WHERE a.SpState=TRUE ") + sWhere;
 }
 
 QString TfrmSelectSp::classCondition(const QString& ids) const

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
 #include "framework/ListPager.h"
-#include "common/UnitBase.h"
 
 #include <vector>
 
@@ -134,8 +134,8 @@ class TfrmSelectSp : public TfrmSelectMasterBase {
 public:
     explicit TfrmSelectSp(Tdm& dm, QWidget* parent = nullptr);
 
-    QString FCKName;      // warehouse whose stock is shown; empty: none
-    QString FBillType;    // bill kind of the caller
+    QString FCKName;        // warehouse whose stock is shown; empty: none
+    QString FBillType;      // bill kind of the caller
     bool bIsSnScan = false; // the caller already filled dataSet()
 
     QPushButton* btnSelectAll = nullptr; // "全选"

@@ -59,9 +59,9 @@ TfrmSetCol::TfrmSetCol(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
 QString TfrmSetCol::flagFor(const QString& formName)
 {
     static const QHash<QString, QString> flags{
-        {QStringLiteral("frmsxch"), QStringLiteral("SXCH")}, {QStringLiteral("frmsxth"), QStringLiteral("SXTH")},
-        {QStringLiteral("frmckjh"), QStringLiteral("CKJH")}, {QStringLiteral("frmckth"), QStringLiteral("CKTH")},
-        {QStringLiteral("frmsprk"), QStringLiteral("SPRK")}, {QStringLiteral("frmspck"), QStringLiteral("SPCK")},
+        {QStringLiteral("frmsxch"), QStringLiteral("SXCH")},     {QStringLiteral("frmsxth"), QStringLiteral("SXTH")},
+        {QStringLiteral("frmckjh"), QStringLiteral("CKJH")},     {QStringLiteral("frmckth"), QStringLiteral("CKTH")},
+        {QStringLiteral("frmsprk"), QStringLiteral("SPRK")},     {QStringLiteral("frmspck"), QStringLiteral("SPCK")},
         {QStringLiteral("frmzlbank"), QStringLiteral("ZLBANK")},
     };
     return flags.value(formName.toLower());
@@ -156,18 +156,25 @@ void TfrmSetCol::saveClicked()
                     suffix += QStringLiteral(" AND FLAG=:sFlag");
                     key.emplace_back(QStringLiteral("sFlag"), flag_);
                 }
-                const bool found = fb::queryOne(tr, QStringLiteral("SELECT * FROM SYSFIELDINFO WHERE FTABLENAME=:sTName "
-                                                                   "AND FFIELDNAME=:sFName") + suffix, key)
+                const bool found = fb::queryOne(tr,
+                                                QStringLiteral("SELECT * FROM SYSFIELDINFO WHERE FTABLENAME=:sTName "
+                                                               "AND FFIELDNAME=:sFName")
+                                                    + suffix,
+                                                key)
                                        .has_value();
                 fb::Params values = key;
                 values.emplace_back(QStringLiteral("sShow"), name);
                 if (found) {
-                    fb::execute(tr, QStringLiteral("UPDATE SYSFIELDINFO SET SHOWNAME=:sShow WHERE FTABLENAME=:sTName "
-                                                   "AND FFIELDNAME=:sFName") + suffix, values);
+                    fb::execute(tr,
+                                QStringLiteral("UPDATE SYSFIELDINFO SET SHOWNAME=:sShow WHERE FTABLENAME=:sTName "
+                                               "AND FFIELDNAME=:sFName")
+                                    + suffix,
+                                values);
                 } else {
                     values.emplace_back(QStringLiteral("sNewFlag"), flag_);
-                    fb::execute(tr, QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) "
-                                                   "VALUES (:sTName, :sFName, :sShow, :sNewFlag)"),
+                    fb::execute(tr,
+                                QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) "
+                                               "VALUES (:sTName, :sFName, :sShow, :sNewFlag)"),
                                 values);
                 }
             }

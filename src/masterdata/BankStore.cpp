@@ -18,9 +18,9 @@ bool used(fb::Transaction& tr, const QString& code)
 
 fb::Params fieldsOf(const BankRecord& r, const QString& operMan, const QString& now)
 {
-    return {{QStringLiteral("code"), r.code},       {QStringLiteral("name"), r.name},
-            {QStringLiteral("note"), r.note},       {QStringLiteral("initMoney"), r.initMoney},
-            {QStringLiteral("state"), r.enabled},   {QStringLiteral("operMan"), operMan},
+    return {{QStringLiteral("code"), r.code},     {QStringLiteral("name"), r.name},
+            {QStringLiteral("note"), r.note},     {QStringLiteral("initMoney"), r.initMoney},
+            {QStringLiteral("state"), r.enabled}, {QStringLiteral("operMan"), operMan},
             {QStringLiteral("now"), now}};
 }
 
@@ -48,10 +48,11 @@ void insert(fb::Database& db, const BankRecord& r, const QString& operMan, const
 void update(fb::Database& db, const BankRecord& r, const QString& operMan, const QString& now)
 {
     fb::Transaction tr(db);
-    MasterWrites::requireOneRow(fb::execute(tr,
-                           QStringLiteral("UPDATE ZLBANK SET BANKNAME=:name, BANKNOTE=:note, INITMONEY=:initMoney, "
-                                          "BANKSTATE=:state, OPERMAN=:operMan, LASTDATE=:now WHERE BANKCODE=:code"),
-                           fieldsOf(r, operMan, now)));
+    MasterWrites::requireOneRow(
+        fb::execute(tr,
+                    QStringLiteral("UPDATE ZLBANK SET BANKNAME=:name, BANKNOTE=:note, INITMONEY=:initMoney, "
+                                   "BANKSTATE=:state, OPERMAN=:operMan, LASTDATE=:now WHERE BANKCODE=:code"),
+                    fieldsOf(r, operMan, now)));
     tr.commit();
 }
 
@@ -60,8 +61,8 @@ bool remove(fb::Database& db, const QString& code)
     fb::Transaction tr(db);
     if (used(tr, code))
         return false;
-    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLBANK WHERE BANKCODE=:sCode"),
-                           {{QStringLiteral("sCode"), code}}));
+    MasterWrites::requireOneRow(
+        fb::execute(tr, QStringLiteral("DELETE FROM ZLBANK WHERE BANKCODE=:sCode"), {{QStringLiteral("sCode"), code}}));
     tr.commit();
     return true;
 }

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // One settlement account as the dialog writes it; texts already trimmed.
 struct BankRecord {

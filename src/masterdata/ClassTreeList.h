@@ -25,8 +25,8 @@ public:
     using ImportFunction = std::function<void(Tdm& dm, QWidget* parent)>;
 
     TClassTree* tvClass = nullptr;
-    QMenu* treeMenu = nullptr;         // the tree's pop-up menu
-    QAction* actPinyin = nullptr;      // 更多 > "生成拼音简码"
+    QMenu* treeMenu = nullptr;    // the tree's pop-up menu
+    QAction* actPinyin = nullptr; // 更多 > "生成拼音简码"
     TInactiveRowDelegate* rowStyle = nullptr;
 
     DataSet& dataSet() { return data_; }
@@ -51,13 +51,13 @@ protected:
         QString objectName;
         QString caption;
         QString sql;
-        QString table;        // base table of the query, for the custom captions
-        QString classTable;   // "ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"
+        QString table;      // base table of the query, for the custom captions
+        QString classTable; // "ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"
         QString codeField;
         QString nameField;
         QString stateField;
-        QString treeRefresh;  // caption of the tree's pop-up item
-        QString module;       // rights
+        QString treeRefresh; // caption of the tree's pop-up item
+        QString module;      // rights
     };
     TfrmClassTreeList(Tdm& dm, const Setup& setup, QWidget* parent);
     ~TfrmClassTreeList() override;

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // One employee as the dialog writes it; texts already trimmed.
 struct EmployeeRecord {

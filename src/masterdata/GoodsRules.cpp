@@ -14,17 +14,24 @@ const QString kUsage = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM RKBILL_2 WHERE SPCODE=:code) OR EXISTS (SELECT 1 FROM PDBILL_2 WHERE SPCODE=:code) "
     "OR EXISTS (SELECT 1 FROM DBBILL_2 WHERE SPCODE=:code) OR EXISTS (SELECT 1 FROM STOCKINFO WHERE SPCODE=:code)");
 
-
 fb::Params recordParams(const GoodsRecord& g, const QString& operMan)
 {
-    return {{QStringLiteral("code"), g.code},       {QStringLiteral("sn"), g.sn},
-            {QStringLiteral("name"), g.name},       {QStringLiteral("kg"), g.kg},
-            {QStringLiteral("pinpai"), g.pinPai},   {QStringLiteral("color"), g.color},
-            {QStringLiteral("classid"), g.classId}, {QStringLiteral("dw"), g.dw},
-            {QStringLiteral("outprice"), g.outPrice}, {QStringLiteral("inprice"), g.inPrice},
-            {QStringLiteral("hi"), g.hi},           {QStringLiteral("low"), g.low},
-            {QStringLiteral("note"), g.note},       {QStringLiteral("state"), g.inUse},
-            {QStringLiteral("imcode"), g.imCode},   {QStringLiteral("now"), NowText()},
+    return {{QStringLiteral("code"), g.code},
+            {QStringLiteral("sn"), g.sn},
+            {QStringLiteral("name"), g.name},
+            {QStringLiteral("kg"), g.kg},
+            {QStringLiteral("pinpai"), g.pinPai},
+            {QStringLiteral("color"), g.color},
+            {QStringLiteral("classid"), g.classId},
+            {QStringLiteral("dw"), g.dw},
+            {QStringLiteral("outprice"), g.outPrice},
+            {QStringLiteral("inprice"), g.inPrice},
+            {QStringLiteral("hi"), g.hi},
+            {QStringLiteral("low"), g.low},
+            {QStringLiteral("note"), g.note},
+            {QStringLiteral("state"), g.inUse},
+            {QStringLiteral("imcode"), g.imCode},
+            {QStringLiteral("now"), NowText()},
             {QStringLiteral("operman"), operMan}};
 }
 
@@ -43,12 +50,13 @@ void setColumn(Tdm& dm, const QString& sql, const QStringList& codes, const fb::
 void insert(Tdm& dm, const GoodsRecord& goods, const QString& operMan)
 {
     fb::Transaction tr(dm.db());
-    fb::execute(tr,
-                QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, CLASSID, SPDW, "
-                               "SPOUTPRICE, SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) "
-                               "VALUES (:code, :sn, :name, :kg, :pinpai, :color, :classid, :dw, :outprice, :inprice, :hi, "
-                               ":low, :note, :state, :now, :now, :operman, :imcode)"),
-                recordParams(goods, operMan));
+    fb::execute(
+        tr,
+        QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, CLASSID, SPDW, "
+                       "SPOUTPRICE, SPINPRICE, SPHI, SPLOW, SPNOTE, SPSTATE, INPUTDATE, LASTDATE, OPERMAN, IMCODE) "
+                       "VALUES (:code, :sn, :name, :kg, :pinpai, :color, :classid, :dw, :outprice, :inprice, :hi, "
+                       ":low, :note, :state, :now, :now, :operman, :imcode)"),
+        recordParams(goods, operMan));
     tr.commit();
 }
 
@@ -105,8 +113,11 @@ CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
                      {{QStringLiteral("code"), newCode.trimmed()}}))
         return CodeChange::CodeTaken;
     MasterWrites::moveKey(tr,
-                          {{"BUSBILL_2", "SPCODE"}, {"RKBILL_2", "SPCODE"}, {"DBBILL_2", "SPCODE"},
-                           {"PDBILL_2", "SPCODE"}, {"STOCKINFO", "SPCODE"}},
+                          {{"BUSBILL_2", "SPCODE"},
+                           {"RKBILL_2", "SPCODE"},
+                           {"DBBILL_2", "SPCODE"},
+                           {"PDBILL_2", "SPCODE"},
+                           {"STOCKINFO", "SPCODE"}},
                           {"ZLSPINFO", "SPCODE"}, oldCode.trimmed(), newCode.trimmed());
     tr.commit();
     return CodeChange::Changed;
@@ -134,7 +145,8 @@ void setClass(Tdm& dm, const QStringList& codes, int classId)
 
 void writePinyinCodes(Tdm& dm, const std::vector<std::pair<QString, QString>>& codesAndNames)
 {
-    MasterWrites::writePinyinCodes(dm.db(), QStringLiteral("update zlspinfo set imcode=:p1 where spcode=:p2"), codesAndNames);
+    MasterWrites::writePinyinCodes(dm.db(), QStringLiteral("update zlspinfo set imcode=:p1 where spcode=:p2"),
+                                   codesAndNames);
 }
 
 } // namespace GoodsRules

@@ -50,12 +50,12 @@ bool inUse(Tdm& dm, const QStringList& codes);
 
 // Deletes the goods of `codes` together, or none of them when one is in use
 // (tested inside the same transaction).
-enum class [[nodiscard]] DeleteResult { Deleted, InUse };
+enum class [[nodiscard]] DeleteResult{Deleted, InUse};
 DeleteResult remove(Tdm& dm, const QStringList& codes);
 
 // Moves every bill line, every stock row and the goods row from `oldCode` to
 // `newCode`, all in one transaction. CodeTaken when `newCode` already exists.
-enum class [[nodiscard]] CodeChange { Changed, CodeTaken };
+enum class [[nodiscard]] CodeChange{Changed, CodeTaken};
 CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode);
 
 // Batch updates over a list of codes, one parameter set per code. Every code

@@ -1,7 +1,7 @@
 #include "masterdata/GoodsScreens.h"
 
-#include "framework/ScreenRegistry.h"
 #include "framework/PickerRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "masterdata/Unit_EditCustom.h"
 #include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_ZlCustom.h"

@@ -1,7 +1,7 @@
 #include "masterdata/MasterDataScreens.h"
 
-#include "framework/ScreenRegistry.h"
 #include "framework/PickerRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "masterdata/NamedListKinds.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/Unit_EditEmployee.h"
@@ -24,9 +24,9 @@ void registerMasterDataScreens(Tdm& dm)
     static const struct {
         const char* menuItem;
         int kind;
-    } lists[] = {{"mmColor", kColor},         {"mmPinPai", kBrand},      {"mmSpKG", kSpec},
-                 {"mmDW", kUnit},             {"mmMoneyType", kMoneyType}, {"mmShType", kDeliveryType},
-                 {"mmCarNO", kCarNo},         {"mmOutType", kOutType},   {"mmInType", kInType}};
+    } lists[] = {{"mmColor", kColor}, {"mmPinPai", kBrand},        {"mmSpKG", kSpec},
+                 {"mmDW", kUnit},     {"mmMoneyType", kMoneyType}, {"mmShType", kDeliveryType},
+                 {"mmCarNO", kCarNo}, {"mmOutType", kOutType},     {"mmInType", kInType}};
     Tdm* module = &dm;
     for (const auto& list : lists) {
         const int kind = list.kind;

@@ -212,4 +212,3 @@ void TfrmMasterInput::chooseClass()
     if (!picker.GetClass().isEmpty())
         edtClass->setText(picker.GetClass());
 }
-

@@ -19,13 +19,13 @@ class TfrmBaseManager;
 class TfrmMasterInput : public TfrmBaseBaseInfoInput {
     Q_OBJECT
 public:
-    QCheckBox* chkAuto = nullptr;        // "自动编码"
+    QCheckBox* chkAuto = nullptr;         // "自动编码"
     QPushButton* btnChangeCode = nullptr; // "修改编码"
     QLineEdit* edtName = nullptr;
-    QLineEdit* edtIMCode = nullptr;       // read-only pinyin short code
-    QLineEdit* edtClass = nullptr;        // "id)name", read-only
+    QLineEdit* edtIMCode = nullptr; // read-only pinyin short code
+    QLineEdit* edtClass = nullptr;  // "id)name", read-only
     QPushButton* btnClass = nullptr;
-    QComboBox* cbbState = nullptr;        // "启用" / "停用"
+    QComboBox* cbbState = nullptr; // "启用" / "停用"
 
     // "自动编码" clicked by the user.
     void autoCodeClicked(bool checked);

@@ -65,13 +65,14 @@ void writePinyinCodes(fb::Database& db, const QString& sql,
     tr.commit();
 }
 
-void moveKey(fb::Transaction& tr, std::initializer_list<KeyColumn> references, KeyColumn owner,
-             const QString& oldKey, const QString& newKey)
+void moveKey(fb::Transaction& tr, std::initializer_list<KeyColumn> references, KeyColumn owner, const QString& oldKey,
+             const QString& newKey)
 {
     const fb::Params keys = {{QStringLiteral("sNew"), newKey}, {QStringLiteral("sOld"), oldKey}};
     const auto update = [&](const KeyColumn& c) {
-        return fb::execute(tr, QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld")
-                                   .arg(QLatin1String(c.table), QLatin1String(c.column)),
+        return fb::execute(tr,
+                           QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld")
+                               .arg(QLatin1String(c.table), QLatin1String(c.column)),
                            keys);
     };
     for (const KeyColumn& c : references)

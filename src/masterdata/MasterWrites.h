@@ -31,8 +31,8 @@ struct KeyColumn {
 };
 // Moves a key from `oldKey` to `newKey` inside `tr`: every referencing column
 // first, then the record itself, which must exist (else fb::Error).
-void moveKey(fb::Transaction& tr, std::initializer_list<KeyColumn> references, KeyColumn owner,
-             const QString& oldKey, const QString& newKey);
+void moveKey(fb::Transaction& tr, std::initializer_list<KeyColumn> references, KeyColumn owner, const QString& oldKey,
+             const QString& newKey);
 
 // Writes the pinyin short code of each name (`update ... set imcode=:p1
 // where <code column>=:p2`) as one exact batch, each code once.

@@ -17,14 +17,15 @@ void rename(fb::Database& db, int id, const QString& text)
 {
     fb::Transaction tr(db);
     MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("UPDATE ZLTYPE SET TYPENAME=:sName WHERE ID=:iId"),
-                           {{QStringLiteral("sName"), text}, {QStringLiteral("iId"), id}}));
+                                            {{QStringLiteral("sName"), text}, {QStringLiteral("iId"), id}}));
     tr.commit();
 }
 
 void remove(fb::Database& db, int id)
 {
     fb::Transaction tr(db);
-    MasterWrites::requireOneRow(fb::execute(tr, QStringLiteral("DELETE FROM ZLTYPE WHERE ID=:iId"), {{QStringLiteral("iId"), id}}));
+    MasterWrites::requireOneRow(
+        fb::execute(tr, QStringLiteral("DELETE FROM ZLTYPE WHERE ID=:iId"), {{QStringLiteral("iId"), id}}));
     tr.commit();
 }
 

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // Writes of ZLTYPE. Bills and goods copy the chosen text, so nothing else
 // follows a change, and the same text may be listed twice.

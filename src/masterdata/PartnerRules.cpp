@@ -13,17 +13,16 @@ const QString kUsage = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM RKBILL WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM INITMONEY WHERE CUSCODE=:code) "
     "OR EXISTS (SELECT 1 FROM YSYFMONEY WHERE CUSCODE=:code) OR EXISTS (SELECT 1 FROM SKFKBILL WHERE CUSCODE=:code)");
 
-
 fb::Params recordParams(const PartnerRecord& p, const QString& operMan)
 {
-    return {{QStringLiteral("code"), p.code},       {QStringLiteral("name"), p.name},
-            {QStringLiteral("man"), p.man},         {QStringLiteral("phone"), p.phone},
-            {QStringLiteral("addr"), p.addr},       {QStringLiteral("fax"), p.fax},
-            {QStringLiteral("email"), p.email},     {QStringLiteral("classid"), p.classId},
-            {QStringLiteral("url"), p.url},         {QStringLiteral("bank"), p.bank},
-            {QStringLiteral("accno"), p.accNo},     {QStringLiteral("taxno"), p.taxNo},
-            {QStringLiteral("note"), p.note},       {QStringLiteral("state"), p.inUse},
-            {QStringLiteral("now"), NowText()},     {QStringLiteral("operman"), operMan},
+    return {{QStringLiteral("code"), p.code},    {QStringLiteral("name"), p.name},
+            {QStringLiteral("man"), p.man},      {QStringLiteral("phone"), p.phone},
+            {QStringLiteral("addr"), p.addr},    {QStringLiteral("fax"), p.fax},
+            {QStringLiteral("email"), p.email},  {QStringLiteral("classid"), p.classId},
+            {QStringLiteral("url"), p.url},      {QStringLiteral("bank"), p.bank},
+            {QStringLiteral("accno"), p.accNo},  {QStringLiteral("taxno"), p.taxNo},
+            {QStringLiteral("note"), p.note},    {QStringLiteral("state"), p.inUse},
+            {QStringLiteral("now"), NowText()},  {QStringLiteral("operman"), operMan},
             {QStringLiteral("imcode"), p.imCode}};
 }
 
@@ -81,8 +80,11 @@ CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
                      {{QStringLiteral("code"), newCode.trimmed()}}))
         return CodeChange::CodeTaken;
     MasterWrites::moveKey(tr,
-                          {{"BUSBILL", "CUSCODE"}, {"RKBILL", "CUSCODE"}, {"INITMONEY", "CUSCODE"},
-                           {"YSYFMONEY", "CUSCODE"}, {"SKFKBILL", "CUSCODE"}},
+                          {{"BUSBILL", "CUSCODE"},
+                           {"RKBILL", "CUSCODE"},
+                           {"INITMONEY", "CUSCODE"},
+                           {"YSYFMONEY", "CUSCODE"},
+                           {"SKFKBILL", "CUSCODE"}},
                           {"ZLCUSTOM", "CUSCODE"}, oldCode.trimmed(), newCode.trimmed());
     tr.commit();
     return CodeChange::Changed;
@@ -90,7 +92,8 @@ CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode)
 
 void writePinyinCodes(Tdm& dm, const std::vector<std::pair<QString, QString>>& codesAndNames)
 {
-    MasterWrites::writePinyinCodes(dm.db(), QStringLiteral("update zlcustom set imcode=:p1 where cuscode=:p2"), codesAndNames);
+    MasterWrites::writePinyinCodes(dm.db(), QStringLiteral("update zlcustom set imcode=:p1 where cuscode=:p2"),
+                                   codesAndNames);
 }
 
 } // namespace PartnerRules

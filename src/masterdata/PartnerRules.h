@@ -43,13 +43,13 @@ void update(Tdm& dm, const PartnerRecord& partner, const QString& operMan);
 bool inUse(Tdm& dm, const QString& code);
 
 // Deletes the partner unless it is in use (tested in the same transaction).
-enum class [[nodiscard]] DeleteResult { Deleted, InUse };
+enum class [[nodiscard]] DeleteResult{Deleted, InUse};
 DeleteResult remove(Tdm& dm, const QString& code);
 
 // Moves the bills, opening balances, advances, receipts and payments and the
 // partner row from `oldCode` to `newCode` in one transaction. CodeTaken when
 // `newCode` already exists.
-enum class [[nodiscard]] CodeChange { Changed, CodeTaken };
+enum class [[nodiscard]] CodeChange{Changed, CodeTaken};
 CodeChange changeCode(Tdm& dm, const QString& oldCode, const QString& newCode);
 
 // IMCODE := the pinyin short code of the name, for each (code, name).

@@ -18,8 +18,8 @@ void setDefaultWarehouse(AppContext& app, const QString& name)
 
 void setAutoEmployeeCode(AppContext& app, bool on)
 {
-    SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::AutoEmpCode, on ? QStringLiteral("1")
-                                                                                           : QStringLiteral("0"));
+    SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::AutoEmpCode,
+                          on ? QStringLiteral("1") : QStringLiteral("0"));
     app.settings.autoEmpCode = on ? 1 : 0;
 }
 

@@ -19,13 +19,13 @@ public:
     explicit TfrmEditCkInfo(Tdm& dm, QWidget* parent = nullptr);
 
     // edtCode is "仓库名称"
-    QLineEdit* edtAddr = nullptr;    // "所在位置"
-    QLineEdit* edtMan = nullptr;     // "仓管员"
-    QPushButton* btnMan = nullptr;   // opens the employee picker
-    QLineEdit* edtPhone = nullptr;   // "联系电话"
-    QLineEdit* edtNote = nullptr;    // "备注说明"
-    QComboBox* cbbState = nullptr;   // "使用状态"
-    QCheckBox* chkDefault = nullptr; // "设为默认仓库"
+    QLineEdit* edtAddr = nullptr;     // "所在位置"
+    QLineEdit* edtMan = nullptr;      // "仓管员"
+    QPushButton* btnMan = nullptr;    // opens the employee picker
+    QLineEdit* edtPhone = nullptr;    // "联系电话"
+    QLineEdit* edtNote = nullptr;     // "备注说明"
+    QComboBox* cbbState = nullptr;    // "使用状态"
+    QCheckBox* chkDefault = nullptr;  // "设为默认仓库"
     QPushButton* btnRename = nullptr; // "修改名称", only when editing
 
     void setRecord(const fb::Row& row) { record_ = row; }

@@ -38,12 +38,13 @@ TfrmEditCustom::TfrmEditCustom(Tdm& dm, QWidget* parent)
     edtNote = edit("edtNote");
 
     addNameRows(QStringLiteral("名称"), QStringLiteral("拼音"));
-    captionLinks_ = {{QStringLiteral("CUSCODE"), lblCode}, {QStringLiteral("CUSNAME"), lblName},
+    captionLinks_ = {{QStringLiteral("CUSCODE"), lblCode},
+                     {QStringLiteral("CUSNAME"), lblName},
                      {QStringLiteral("IMCODE"), lblIMCode}};
     const std::pair<const char*, std::pair<const char*, QLineEdit*>> rows[] = {
-        {"CUSMAN", {"联系人", edtMan}},     {"CUSPHONE", {"电话", edtPhone}},  {"CUSFAX", {"传真", edtFax}},
+        {"CUSMAN", {"联系人", edtMan}},       {"CUSPHONE", {"电话", edtPhone}},   {"CUSFAX", {"传真", edtFax}},
         {"CUSEMAIL", {"电子邮箱", edtEmail}}, {"CUSADDR", {"联系地址", edtAddr}}, {"CUSURL", {"企业网址", edtUrl}},
-        {"CUSBANK", {"开户行", edtBank}},   {"CUSACCNO", {"帐号", edtAccNo}},  {"CUSTAXNO", {"税号", edtTaxNo}},
+        {"CUSBANK", {"开户行", edtBank}},     {"CUSACCNO", {"帐号", edtAccNo}},   {"CUSTAXNO", {"税号", edtTaxNo}},
         {"CUSNOTE", {"备注说明", edtNote}}};
     for (const auto& [field, row] : rows)
         captionLinks_.emplace_back(QString::fromLatin1(field), addRow(QString::fromUtf8(row.first), row.second));

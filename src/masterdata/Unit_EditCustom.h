@@ -11,16 +11,16 @@ class TfrmEditCustom : public TfrmMasterInput {
 public:
     explicit TfrmEditCustom(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit* edtMan = nullptr;    // "联系人"
-    QLineEdit* edtPhone = nullptr;  // "电话"
-    QLineEdit* edtFax = nullptr;    // "传真"
-    QLineEdit* edtEmail = nullptr;  // "电子邮箱"
-    QLineEdit* edtAddr = nullptr;   // "联系地址"
-    QLineEdit* edtUrl = nullptr;    // "企业网址"
-    QLineEdit* edtBank = nullptr;   // "开户行"
-    QLineEdit* edtAccNo = nullptr;  // "帐号"
-    QLineEdit* edtTaxNo = nullptr;  // "税号"
-    QLineEdit* edtNote = nullptr;   // "备注说明"
+    QLineEdit* edtMan = nullptr;   // "联系人"
+    QLineEdit* edtPhone = nullptr; // "电话"
+    QLineEdit* edtFax = nullptr;   // "传真"
+    QLineEdit* edtEmail = nullptr; // "电子邮箱"
+    QLineEdit* edtAddr = nullptr;  // "联系地址"
+    QLineEdit* edtUrl = nullptr;   // "企业网址"
+    QLineEdit* edtBank = nullptr;  // "开户行"
+    QLineEdit* edtAccNo = nullptr; // "帐号"
+    QLineEdit* edtTaxNo = nullptr; // "税号"
+    QLineEdit* edtNote = nullptr;  // "备注说明"
 
     // Shows the dialog for new partners (savedAny() tells whether any was saved).
     void AddRecord() override;

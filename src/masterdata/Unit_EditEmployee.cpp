@@ -1,12 +1,12 @@
 #include "masterdata/Unit_EditEmployee.h"
 
-#include "framework/DateField.h"
 #include "common/Common.h"
 #include "common/ErrorText.h"
 #include "common/Pinyin.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
+#include "framework/DateField.h"
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 #include "framework/Unit_ClassSelect.h"
@@ -93,16 +93,15 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm& dm, QWidget* parent) : TfrmBaseBaseInfoI
 void TfrmEditEmployee::applyListCaptions()
 {
     QFormLayout* f = form();
-    ApplyListCaptions(TfrmZlEmployee::instance(),
-                      {{QStringLiteral("EMPCODE"), lblCode},
-                       {QStringLiteral("EMPNAME"), labelOf(f, edtName)},
-                       {QStringLiteral("EMPSEX"), labelOf(f, cbbSex)},
-                       {QStringLiteral("EMPSTATE"), labelOf(f, cbbState)},
-                       {QStringLiteral("EMPINDATE"), labelOf(f, dtInDate)},
-                       {QStringLiteral("IMCODE"), labelOf(f, edtIMCode)},
-                       {QStringLiteral("EMPPHONE"), labelOf(f, edtPhone)},
-                       {QStringLiteral("EMPADDR"), labelOf(f, edtAddr)},
-                       {QStringLiteral("EMPNOTE"), labelOf(f, memNote)}});
+    ApplyListCaptions(TfrmZlEmployee::instance(), {{QStringLiteral("EMPCODE"), lblCode},
+                                                   {QStringLiteral("EMPNAME"), labelOf(f, edtName)},
+                                                   {QStringLiteral("EMPSEX"), labelOf(f, cbbSex)},
+                                                   {QStringLiteral("EMPSTATE"), labelOf(f, cbbState)},
+                                                   {QStringLiteral("EMPINDATE"), labelOf(f, dtInDate)},
+                                                   {QStringLiteral("IMCODE"), labelOf(f, edtIMCode)},
+                                                   {QStringLiteral("EMPPHONE"), labelOf(f, edtPhone)},
+                                                   {QStringLiteral("EMPADDR"), labelOf(f, edtAddr)},
+                                                   {QStringLiteral("EMPNOTE"), labelOf(f, memNote)}});
 }
 
 void TfrmEditEmployee::fillAutoCode()
@@ -172,7 +171,8 @@ void TfrmEditEmployee::autoCodeClicked(bool checked)
     }
     edtCode->setEnabled(!checked);
     if (checked)
-        edtCode->setText(GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E")));
+        edtCode->setText(
+            GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E")));
     else
         edtCode->clear();
 }
@@ -247,7 +247,8 @@ bool TfrmEditEmployee::SaveNew()
     bool noCode = false; // the code service failed and has said so
     const std::function<QString()> nextFree = [&] {
         // the next free code now, which may differ from the one shown
-        const QString code = GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
+        const QString code =
+            GetAutoCode(dm_, QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
         noCode = code.isEmpty();
         return code;
     };
@@ -280,7 +281,8 @@ bool TfrmEditEmployee::SaveEdit()
             return false;
         }
     } catch (const fb::Error& e) {
-        if (e.isUniqueViolation() || e.message().toLower().contains(QLatin1String("violation of primary or unique key")))
+        if (e.isUniqueViolation()
+            || e.message().toLower().contains(QLatin1String("violation of primary or unique key")))
             ShowWarning(taken);
         else
             ShowError(QStringLiteral("错误信息：") + e.message());

@@ -19,15 +19,15 @@ class TfrmEditEmployee : public TfrmBaseBaseInfoInput {
 public:
     explicit TfrmEditEmployee(Tdm& dm, QWidget* parent = nullptr);
 
-    QCheckBox* chkAutoCode = nullptr;  // "工号自动编码"
-    QLineEdit* edtName = nullptr;      // "职员姓名"
-    QLineEdit* edtIMCode = nullptr;    // "拼音简码", from the name
-    QComboBox* cbbSex = nullptr;       // "职员性别 "
-    QComboBox* cbbState = nullptr;     // "在职状态"
-    QDateEdit* dtInDate = nullptr;     // "入职日期"
-    QLineEdit* edtPhone = nullptr;     // "联系电话"
-    QLineEdit* edtAddr = nullptr;      // "联系地址"
-    QLineEdit* edtClass = nullptr;     // "所属部门", "id)name"
+    QCheckBox* chkAutoCode = nullptr; // "工号自动编码"
+    QLineEdit* edtName = nullptr;     // "职员姓名"
+    QLineEdit* edtIMCode = nullptr;   // "拼音简码", from the name
+    QComboBox* cbbSex = nullptr;      // "职员性别 "
+    QComboBox* cbbState = nullptr;    // "在职状态"
+    QDateEdit* dtInDate = nullptr;    // "入职日期"
+    QLineEdit* edtPhone = nullptr;    // "联系电话"
+    QLineEdit* edtAddr = nullptr;     // "联系地址"
+    QLineEdit* edtClass = nullptr;    // "所属部门", "id)name"
     QPushButton* btnClass = nullptr;
     QPlainTextEdit* memNote = nullptr; // "备注说明 "
     QCheckBox* chkDefault = nullptr;   // "设为单据的默认经手人"

@@ -87,22 +87,30 @@ TfrmEditSp::TfrmEditSp(Tdm& dm, QWidget* parent)
     QLabel* lblHi = addRow(QStringLiteral("库存上限"), edtHi);
     QLabel* lblLow = addRow(QStringLiteral("库存下限"), edtLow);
     QLabel* lblNote = addRow(QStringLiteral("备注"), edtNote);
-    captionLinks_ = {{QStringLiteral("SPCODE"), lblCode},       {QStringLiteral("SPNAME"), lblName},
-                     {QStringLiteral("SPSN"), lblSn},           {QStringLiteral("SPHI"), lblHi},
-                     {QStringLiteral("SPLOW"), lblLow},         {QStringLiteral("SPSTATE"), lblState},
-                     {QStringLiteral("SPKG"), lblKg},           {QStringLiteral("SPPINPAI"), lblPinPai},
-                     {QStringLiteral("SPCOLOR"), lblColor},     {QStringLiteral("IMCODE"), lblIMCode},
-                     {QStringLiteral("SPDW"), lblDw},           {QStringLiteral("SPINPRICE"), lblInPrice},
-                     {QStringLiteral("SPOUTPRICE"), lblOutPrice}, {QStringLiteral("SPNOTE"), lblNote}};
+    captionLinks_ = {{QStringLiteral("SPCODE"), lblCode},
+                     {QStringLiteral("SPNAME"), lblName},
+                     {QStringLiteral("SPSN"), lblSn},
+                     {QStringLiteral("SPHI"), lblHi},
+                     {QStringLiteral("SPLOW"), lblLow},
+                     {QStringLiteral("SPSTATE"), lblState},
+                     {QStringLiteral("SPKG"), lblKg},
+                     {QStringLiteral("SPPINPAI"), lblPinPai},
+                     {QStringLiteral("SPCOLOR"), lblColor},
+                     {QStringLiteral("IMCODE"), lblIMCode},
+                     {QStringLiteral("SPDW"), lblDw},
+                     {QStringLiteral("SPINPRICE"), lblInPrice},
+                     {QStringLiteral("SPOUTPRICE"), lblOutPrice},
+                     {QStringLiteral("SPNOTE"), lblNote}};
 
     // Prices and limits take digits and the decimal point only.
     const QRegularExpression digits(QStringLiteral("[0-9.]*"));
     for (QLineEdit* e : {edtInPrice, edtOutPrice, edtHi, edtLow})
         e->setValidator(new QRegularExpressionValidator(digits, e));
 
-    const std::pair<QPushButton*, std::pair<int, QLineEdit*>> lists[] = {
-        {btnDw, {kUnitList, edtDw}}, {btnKg, {kSpecList, edtKg}},
-        {btnPinPai, {kBrandList, edtPinPai}}, {btnColor, {kColourList, edtColor}}};
+    const std::pair<QPushButton*, std::pair<int, QLineEdit*>> lists[] = {{btnDw, {kUnitList, edtDw}},
+                                                                         {btnKg, {kSpecList, edtKg}},
+                                                                         {btnPinPai, {kBrandList, edtPinPai}},
+                                                                         {btnColor, {kColourList, edtColor}}};
     for (const auto& [button, target] : lists) {
         button->setAccessibleName(QStringLiteral("选择") + target.second->accessibleName());
         button->setEnabled(static_cast<bool>(chooseNamedListEntry));
@@ -161,7 +169,8 @@ bool TfrmEditSp::prepareEdit(const QString& code)
         edtKg->setText(r[u"SPKG"].toString().trimmed());
         edtPinPai->setText(r[u"SPPINPAI"].toString().trimmed());
         edtColor->setText(r[u"SPCOLOR"].toString().trimmed());
-        edtClass->setText(dm_.GetZlClassCodeAndName(QStringLiteral("zlspclass"), static_cast<int>(r[u"CLASSID"].toInt())));
+        edtClass->setText(
+            dm_.GetZlClassCodeAndName(QStringLiteral("zlspclass"), static_cast<int>(r[u"CLASSID"].toInt())));
         edtDw->setText(r[u"SPDW"].toString().trimmed());
         edtOutPrice->setText(r[u"SPOUTPRICE"].toDecimal().format(priceFormat()));
         edtInPrice->setText(r[u"SPINPRICE"].toDecimal().format(priceFormat()));
@@ -221,12 +230,14 @@ bool TfrmEditSp::CheckInput()
             // An automatic code is taken afresh when saving, so only a typed
             // one can collide.
             if (!autoCodeOn() && dm_.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), edtCode->text())) {
-                ShowWarning(QStringLiteral("注：商品编号具有唯一性，不能重复。系统已存在了相同的商品资料编码，请重新录入。"));
+                ShowWarning(
+                    QStringLiteral("注：商品编号具有唯一性，不能重复。系统已存在了相同的商品资料编码，请重新录入。"));
                 edtCode->setFocus();
                 edtCode->selectAll();
                 return false;
             }
-            if (s.sameSpName == 1 && dm_.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpName"), edtName->text())) {
+            if (s.sameSpName == 1
+                && dm_.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpName"), edtName->text())) {
                 ShowWarning(QStringLiteral("已存在相同商品名称， 不能录入。"));
                 edtName->setFocus();
                 edtName->selectAll();

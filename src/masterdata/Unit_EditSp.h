@@ -13,16 +13,16 @@ class TfrmEditSp : public TfrmMasterInput {
 public:
     explicit TfrmEditSp(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit* edtSn = nullptr;        // "条形码"
-    QLineEdit* edtDw = nullptr;        // "计量单位"
-    QLineEdit* edtKg = nullptr;        // "商品规格"
-    QLineEdit* edtPinPai = nullptr;    // "品牌名称"
-    QLineEdit* edtColor = nullptr;     // "商品颜色"
-    QLineEdit* edtInPrice = nullptr;   // "成本单价"
-    QLineEdit* edtOutPrice = nullptr;  // "送货单价"
-    QLineEdit* edtHi = nullptr;        // "库存上限"
-    QLineEdit* edtLow = nullptr;       // "库存下限"
-    QLineEdit* edtNote = nullptr;      // "备注"
+    QLineEdit* edtSn = nullptr;       // "条形码"
+    QLineEdit* edtDw = nullptr;       // "计量单位"
+    QLineEdit* edtKg = nullptr;       // "商品规格"
+    QLineEdit* edtPinPai = nullptr;   // "品牌名称"
+    QLineEdit* edtColor = nullptr;    // "商品颜色"
+    QLineEdit* edtInPrice = nullptr;  // "成本单价"
+    QLineEdit* edtOutPrice = nullptr; // "送货单价"
+    QLineEdit* edtHi = nullptr;       // "库存上限"
+    QLineEdit* edtLow = nullptr;      // "库存下限"
+    QLineEdit* edtNote = nullptr;     // "备注"
     QPushButton* btnDw = nullptr;
     QPushButton* btnKg = nullptr;
     QPushButton* btnPinPai = nullptr;

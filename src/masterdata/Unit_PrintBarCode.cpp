@@ -16,22 +16,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-std::function<void(Tdm&, QWidget*, ReportData)> TfrmPrintBarCode::showReport =
-    [](Tdm& dm, QWidget* parent, ReportData data) {
-        PrintReports::ShowReport(dm, parent, TBillType::btBarCodeBySn, std::move(data));
-    };
+std::function<void(Tdm&, QWidget*, ReportData)> TfrmPrintBarCode::showReport = [](Tdm& dm, QWidget* parent,
+                                                                                  ReportData data) {
+    PrintReports::ShowReport(dm, parent, TBillType::btBarCodeBySn, std::move(data));
+};
 
 namespace {
 
-const QString kNothingToPrint =
-    QStringLiteral("没有数据可打印，请点击上面的【添加商品】按钮加入需要打印的商品。");
+const QString kNothingToPrint = QStringLiteral("没有数据可打印，请点击上面的【添加商品】按钮加入需要打印的商品。");
 
 enum Column { Code, Name, Kg, Dw, PinPai, Color, Sn, OutPrice, Qty, Note, ColumnCount };
 
 // The goods columns with their captions before the user's own.
 const std::pair<const char*, const char*> kGoodsColumns[] = {
-    {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"},   {"SPKG", "规格型号"},        {"SPDW", "计量单位"},
-    {"SPPINPAI", "品牌名称"}, {"SPCOLOR", "商品颜色"}, {"SPSN", "条形码"}, {"SPOUTPRICE", "预设出库价"}};
+    {"SPCODE", "商品编码"},   {"SPNAME", "商品名称"},  {"SPKG", "规格型号"}, {"SPDW", "计量单位"},
+    {"SPPINPAI", "品牌名称"}, {"SPCOLOR", "商品颜色"}, {"SPSN", "条形码"},   {"SPOUTPRICE", "预设出库价"}};
 
 // Whole numbers of labels only; a huge count would only fill the printer.
 class QuantityDelegate : public QStyledItemDelegate {
@@ -78,8 +77,8 @@ TfrmPrintBarCode::TfrmPrintBarCode(Tdm& dm, QWidget* parent) : TfrmBase(parent),
     grid->setHorizontalHeaderLabels(titles);
     grid->setItemDelegateForColumn(Qty, new QuantityDelegate(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->horizontalHeader()->setStretchLastSection(true);
     const int widths[ColumnCount] = {90, 150, 80, 60, 80, 60, 120, 80, 70, 100};
     for (int c = 0; c < ColumnCount; ++c)

@@ -19,11 +19,11 @@ public:
     ~TfrmPrintBarCode() override;
 
     QTableWidget* grid = nullptr;
-    QLabel* lblEmpty = nullptr;        // shown over the empty grid
-    QPushButton* btnAdd = nullptr;     // "添加商品(&A)"
-    QPushButton* btnClear = nullptr;   // "清空商品(&C)"
-    QPushButton* btnPrint = nullptr;   // "打印条码(&P)"
-    QPushButton* btnClose = nullptr;   // "关闭(&E)"
+    QLabel* lblEmpty = nullptr;      // shown over the empty grid
+    QPushButton* btnAdd = nullptr;   // "添加商品(&A)"
+    QPushButton* btnClear = nullptr; // "清空商品(&C)"
+    QPushButton* btnPrint = nullptr; // "打印条码(&P)"
+    QPushButton* btnClose = nullptr; // "关闭(&E)"
 
     void addClicked();
     void clearClicked();

@@ -5,8 +5,8 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
-#include "framework/DmScreens.h"
 #include "framework/DataGridModel.h"
+#include "framework/DmScreens.h"
 #include "masterdata/BankStore.h"
 #include "masterdata/Unit_EditBank.h"
 
@@ -17,9 +17,9 @@ namespace {
 const QString kNoRecord = QStringLiteral("当前没有结算帐户信息。");
 } // namespace
 
-const QString TfrmZlBank::kListSql = QStringLiteral(
-    "select BankCode,BankName,bankState, initmoney, bankNote,inputdate, lastdate, operman,"
-    "(COALESCE(initMoney,0)+COALESCE(BankMoney,0)) as \"BankMoney\" from zlbank");
+const QString TfrmZlBank::kListSql =
+    QStringLiteral("select BankCode,BankName,bankState, initmoney, bankNote,inputdate, lastdate, operman,"
+                   "(COALESCE(initMoney,0)+COALESCE(BankMoney,0)) as \"BankMoney\" from zlbank");
 
 QPointer<TfrmZlBank>& TfrmZlBank::current()
 {

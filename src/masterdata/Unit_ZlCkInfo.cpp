@@ -5,8 +5,8 @@
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "framework/DataGrid.h"
-#include "framework/DmScreens.h"
 #include "framework/DataGridModel.h"
+#include "framework/DmScreens.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/WarehouseStore.h"
 

@@ -72,9 +72,9 @@ void TfrmZlCustom::FillSearchFields(std::vector<TFieldObj>& fields)
 {
     const QString table = QStringLiteral("ZLCUSTOM");
     const std::pair<const char*, const char*> entries[] = {
-        {"CusCode", "编码"},     {"CusName", "名称"},   {"CusMan", "联系人"}, {"CusAddr", "联系地址"},
-        {"CusPhone", "联系电话"}, {"CusEmail", "电子邮箱"}, {"CusUrl", "网址"}, {"CusFax", "传真"},
-        {"CusBank", "开户行"},   {"CusAccNo", "帐号"},  {"CusTaxNo", "税号"}};
+        {"CusCode", "编码"},      {"CusName", "名称"},      {"CusMan", "联系人"}, {"CusAddr", "联系地址"},
+        {"CusPhone", "联系电话"}, {"CusEmail", "电子邮箱"}, {"CusUrl", "网址"},   {"CusFax", "传真"},
+        {"CusBank", "开户行"},    {"CusAccNo", "帐号"},     {"CusTaxNo", "税号"}};
     for (const auto& [column, caption] : entries)
         fields.push_back(searchField(table, QString::fromLatin1(column), QString::fromUtf8(caption)));
     fields.push_back({QStringLiteral("IMCode"), QStringLiteral("拼音简码")});

@@ -55,10 +55,10 @@ std::vector<GridColumn> goodsColumns()
 
 TfrmZlSp::TfrmZlSp(Tdm& dm, QWidget* parent)
     : TfrmClassTreeList(dm,
-                        {QStringLiteral("frmZlSp"), QStringLiteral("商品资料管理"), QStringLiteral("SELECT  * FROM ZLSPINFO"),
-                         QStringLiteral("ZLSPINFO"), QStringLiteral("ZlSpClass"), QStringLiteral("SPCODE"),
-                         QStringLiteral("SPNAME"), QStringLiteral("SPSTATE"), QStringLiteral("刷新商品类别"),
-                         QStringLiteral("mmSpInfo")},
+                        {QStringLiteral("frmZlSp"), QStringLiteral("商品资料管理"),
+                         QStringLiteral("SELECT  * FROM ZLSPINFO"), QStringLiteral("ZLSPINFO"),
+                         QStringLiteral("ZlSpClass"), QStringLiteral("SPCODE"), QStringLiteral("SPNAME"),
+                         QStringLiteral("SPSTATE"), QStringLiteral("刷新商品类别"), QStringLiteral("mmSpInfo")},
                         parent)
 {
     open_ = this;
@@ -82,10 +82,13 @@ TfrmZlSp::TfrmZlSp(Tdm& dm, QWidget* parent)
     content()->insertLayout(1, extras);
 
     batchMenu = btnMore->menu()->addMenu(QStringLiteral("批量操作"));
-    actDisable = batchMenu->addAction(QStringLiteral("批量停用当前表格中的商品"), this, [this] { batchSetState(false); });
+    actDisable =
+        batchMenu->addAction(QStringLiteral("批量停用当前表格中的商品"), this, [this] { batchSetState(false); });
     actEnable = batchMenu->addAction(QStringLiteral("批量启用当前表格中的商品"), this, [this] { batchSetState(true); });
-    actUpperLimit = batchMenu->addAction(QStringLiteral("批量设置当前表格的商品上限"), this, [this] { batchSetLimit(true); });
-    actLowerLimit = batchMenu->addAction(QStringLiteral("批量设置当前表格的商品下限"), this, [this] { batchSetLimit(false); });
+    actUpperLimit =
+        batchMenu->addAction(QStringLiteral("批量设置当前表格的商品上限"), this, [this] { batchSetLimit(true); });
+    actLowerLimit =
+        batchMenu->addAction(QStringLiteral("批量设置当前表格的商品下限"), this, [this] { batchSetLimit(false); });
     actClass = batchMenu->addAction(QStringLiteral("批量设置当前表格的商品分类"), this, [this] { batchSetClass(); });
     connect(actPinyin, &QAction::triggered, this, [this] { makePinyinCodes(); });
 
@@ -120,8 +123,8 @@ void TfrmZlSp::FillSearchFields(std::vector<TFieldObj>& fields)
 {
     const QString table = QStringLiteral("ZLSPINFO");
     const std::pair<const char*, const char*> entries[] = {
-        {"SpCode", "商品编码"}, {"SpName", "商品名称"}, {"SpKg", "规格型号"},   {"SpDW", "单位"},
-        {"SpPinPai", "品牌名称"}, {"SpColor", "颜色"},  {"SpSn", "条形码"},     {"SpNote", "备注说明"}};
+        {"SpCode", "商品编码"},   {"SpName", "商品名称"}, {"SpKg", "规格型号"}, {"SpDW", "单位"},
+        {"SpPinPai", "品牌名称"}, {"SpColor", "颜色"},    {"SpSn", "条形码"},   {"SpNote", "备注说明"}};
     for (const auto& [column, caption] : entries)
         fields.push_back(searchField(table, QString::fromLatin1(column), QString::fromUtf8(caption)));
     fields.push_back({QStringLiteral("IMCode"), QStringLiteral("拼音简码")});
@@ -143,8 +146,8 @@ void TfrmZlSp::hideDisabledChanged(bool on)
     AppContext& app = appContext();
     app.settings.spState = on ? 1 : 0;
     try {
-        SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::SpState, on ? QStringLiteral("1")
-                                                                                              : QStringLiteral("0"));
+        SysSettings::writeKey(app.programDir, SettingKeys::SysSet, SettingKeys::SpState,
+                              on ? QStringLiteral("1") : QStringLiteral("0"));
     } catch (const std::exception& e) {
         ShowError(errorText(e));
     }
@@ -302,8 +305,9 @@ void TfrmZlSp::batchSetLimit(bool upper)
         return;
     if (!AskYesNo(kWholePage))
         return;
-    const auto answer = uiHost().askText(QStringLiteral("请输入一个数值"), upper ? QStringLiteral("请输入一个库存上限数值：")
-                                                                                 : QStringLiteral("请输入一个库存下限数值："));
+    const auto answer =
+        uiHost().askText(QStringLiteral("请输入一个数值"), upper ? QStringLiteral("请输入一个库存上限数值：")
+                                                                 : QStringLiteral("请输入一个库存下限数值："));
     if (!answer)
         return;
     const auto number = Decimal::tryParse(answer->trimmed());

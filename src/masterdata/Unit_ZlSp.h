@@ -17,12 +17,12 @@ public:
     explicit TfrmZlSp(Tdm& dm, QWidget* parent = nullptr);
     ~TfrmZlSp() override;
 
-    QPushButton* btnPrintLabel = nullptr;  // "打印标签条码"
-    QCheckBox* chkBatch = nullptr;         // "批量选择"
-    QCheckBox* chkHideDisabled = nullptr;  // "不显示已停用商品"
-    QRadioButton* rbAll = nullptr;         // "全选"
-    QRadioButton* rbNone = nullptr;        // "全清"
-    QMenu* batchMenu = nullptr;            // 更多 > "批量操作"
+    QPushButton* btnPrintLabel = nullptr; // "打印标签条码"
+    QCheckBox* chkBatch = nullptr;        // "批量选择"
+    QCheckBox* chkHideDisabled = nullptr; // "不显示已停用商品"
+    QRadioButton* rbAll = nullptr;        // "全选"
+    QRadioButton* rbNone = nullptr;       // "全清"
+    QMenu* batchMenu = nullptr;           // 更多 > "批量操作"
     QAction* actDisable = nullptr;
     QAction* actEnable = nullptr;
     QAction* actUpperLimit = nullptr;

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // One warehouse as the dialog writes it; texts already trimmed.
 struct WarehouseRecord {

@@ -57,9 +57,9 @@ Access CheckAccountSetAccess(const ServiceSettings& settings, const QString& acc
         return Access::BadCredentials;
     fb::Database catalogue;
     try {
-        catalogue = fb::Database::attach(fb::ConnectionParams::server(
-            settings.firebirdHost, settings.firebirdPort, settings.cataloguePath(), credentials->user,
-            credentials->password));
+        catalogue = fb::Database::attach(fb::ConnectionParams::server(settings.firebirdHost, settings.firebirdPort,
+                                                                      settings.cataloguePath(), credentials->user,
+                                                                      credentials->password));
     } catch (const fb::Error& e) {
         if (e.hasCode(kLoginRefused))
             return Access::BadCredentials;
@@ -70,8 +70,7 @@ Access CheckAccountSetAccess(const ServiceSettings& settings, const QString& acc
     // name must match exactly.
     const auto rows = fb::query(tr, QStringLiteral("SELECT TRIM(DBNAME) FROM MUTILDBTABLE"));
     tr.commit();
-    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const fb::Row& row) {
-        return row[0].toString() == accountSet;
-    });
+    const bool listed =
+        std::any_of(rows.begin(), rows.end(), [&](const fb::Row& row) { return row[0].toString() == accountSet; });
     return listed ? Access::Allowed : Access::NotInCatalogue;
 }

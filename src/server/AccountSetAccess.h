@@ -26,9 +26,9 @@ struct Credentials {
 // which account sets exist without the credentials.
 enum class Access {
     Allowed,
-    BadName,         // empty, a path separator, "..", a control character
-    BadCredentials,  // the Firebird server refused them
-    NotInCatalogue,  // no row of the catalogue has this DBNAME
+    BadName,        // empty, a path separator, "..", a control character
+    BadCredentials, // the Firebird server refused them
+    NotInCatalogue, // no row of the catalogue has this DBNAME
 };
 
 bool IsAcceptableAccountSetName(const QString& name);

@@ -13,7 +13,6 @@ QString CreateOwnerOnlyFile(QFile& file, const QString& folder, const QString& s
         // Anything but a taken name (a missing or read-only folder) would
         // fail for every number.
         if (!QFile::exists(path))
-            throw std::runtime_error(
-                QStringLiteral("无法创建文件 %1：%2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("无法创建文件 %1：%2").arg(path, file.errorString()).toStdString());
     }
 }

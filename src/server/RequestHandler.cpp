@@ -33,7 +33,8 @@ constexpr qint64 kSpareChunkRequests = 8;
 
 std::optional<qint64> offsetOf(const QByteArray& line)
 {
-    if (line.isEmpty() || line.size() > 12 || !std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (line.isEmpty() || line.size() > 12
+        || !std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return line.toLongLong();
 }
@@ -83,18 +84,14 @@ void RequestHandler::stop()
     stopping_ = true;
     switch (state_) {
     case State::Working: // answers when the work is done
-    case State::Done:
-        return;
-    case State::Closing:
-        deadline_.start(kStopCloseMs);
-        return;
+    case State::Done: return;
+    case State::Closing: deadline_.start(kStopCloseMs); return;
     case State::Transfer:
         log(QStringLiteral("DBK"), QStringLiteral("中断：服务停止（已发送 %1/%2 字节）").arg(sent_).arg(file_->size()));
         break;
     case State::Request:
     case State::Credentials:
-    case State::AwaitEnd:
-        break;
+    case State::AwaitEnd: break;
     }
     finish();
 }
@@ -126,20 +123,11 @@ void RequestHandler::readLines()
 void RequestHandler::onLine(const QByteArray& line)
 {
     switch (state_) {
-    case State::Request:
-        onRequest(line);
-        break;
-    case State::Credentials:
-        startWork(Credentials::fromAuthLine(line));
-        break;
-    case State::Transfer:
-        onOffset(line);
-        break;
-    case State::AwaitEnd:
-        closeGracefully();
-        break;
-    default:
-        break;
+    case State::Request: onRequest(line); break;
+    case State::Credentials: startWork(Credentials::fromAuthLine(line)); break;
+    case State::Transfer: onOffset(line); break;
+    case State::AwaitEnd: closeGracefully(); break;
+    default: break;
     }
 }
 
@@ -150,18 +138,13 @@ void RequestHandler::onNoLine()
         log(QStringLiteral("?"), QStringLiteral("没有收到请求"));
         finish();
         break;
-    case State::Credentials:
-        startWork(std::nullopt);
-        break;
+    case State::Credentials: startWork(std::nullopt); break;
     case State::Transfer:
         log(QStringLiteral("DBK"), QStringLiteral("中断：客户端在 %1/%2 字节时断开").arg(sent_).arg(file_->size()));
         closeGracefully();
         break;
-    case State::AwaitEnd:
-        closeGracefully();
-        break;
-    default:
-        break;
+    case State::AwaitEnd: closeGracefully(); break;
+    default: break;
     }
 }
 
@@ -193,12 +176,14 @@ void RequestHandler::startWork(std::optional<Credentials> credentials)
     if (download_) {
         workers_.start([this, work] {
             const RequestWork::Download download = work.download();
-            QMetaObject::invokeMethod(this, [this, download] { onDownloadReady(download); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, download] { onDownloadReady(download); }, Qt::QueuedConnection);
         });
     } else {
         workers_.start([this, work] {
             const QString reply = work.backup();
-            QMetaObject::invokeMethod(this, [this, reply] { onBackupDone(reply); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, reply] { onBackupDone(reply); }, Qt::QueuedConnection);
         });
     }
 }
@@ -280,11 +265,8 @@ void RequestHandler::onDisconnected()
 {
     switch (state_) {
     case State::Working: // the answer goes nowhere, then the handler ends
-    case State::Done:
-        return;
-    case State::Closing:
-        finish();
-        return;
+    case State::Done: return;
+    case State::Closing: finish(); return;
     default:
         // Lines that came before the close still count.
         readLines();

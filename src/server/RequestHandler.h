@@ -32,8 +32,8 @@ struct ServiceSettings;
 class RequestHandler : public QObject {
     Q_OBJECT
 public:
-    RequestHandler(qintptr socketDescriptor, const ServiceSettings& settings, RequestLog& log,
-                   QThreadPool& workers, QObject* parent);
+    RequestHandler(qintptr socketDescriptor, const ServiceSettings& settings, RequestLog& log, QThreadPool& workers,
+                   QObject* parent);
     ~RequestHandler() override;
 
     // Call once the finished() signal is connected.
@@ -93,6 +93,6 @@ private:
     bool download_ = false; // "DBK" rather than "bak"
     QString accountSet_;
     std::shared_ptr<DownloadFile> file_;
-    qint64 sent_ = 0;       // the end of the furthest chunk sent
-    int chunksLeft_ = 0;    // chunk requests this download may still make
+    qint64 sent_ = 0;    // the end of the furthest chunk sent
+    int chunksLeft_ = 0; // chunk requests this download may still make
 };

@@ -3,8 +3,7 @@
 #include <QDateTime>
 #include <QMutexLocker>
 
-void RequestLog::request(const QString& peer, const QString& kind, const QString& accountSet,
-                         const QString& result)
+void RequestLog::request(const QString& peer, const QString& kind, const QString& accountSet, const QString& result)
 {
     write(QStringLiteral("%1 %2 [%3] %4").arg(peer, kind, printable(accountSet), printable(result)));
 }
@@ -29,8 +28,8 @@ QString RequestLog::printable(const QString& text)
 
 void RequestLog::write(const QString& line)
 {
-    const QByteArray bytes = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss "))
-                              + line + u'\n').toUtf8();
+    const QByteArray bytes =
+        (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + line + u'\n').toUtf8();
     QMutexLocker lock(&mutex_);
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out_);
     std::fflush(out_);

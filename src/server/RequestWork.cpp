@@ -73,16 +73,15 @@ std::optional<QString> RequestWork::refusal(const QString& kind, bool forDownloa
         return forDownload ? QStringLiteral("ERR ") + text : text;
     }
     switch (access) {
-    case Access::Allowed:
-        return std::nullopt;
+    case Access::Allowed: return std::nullopt;
     case Access::BadName:
         log.request(peer, kind, accountSet, QStringLiteral("拒绝：账套名称不正确"));
         return forDownload ? kBadNameDownload : kBadNameBackup;
     case Access::NotInCatalogue:
-        log.request(peer, kind, accountSet, QStringLiteral("拒绝：账套不在账套目录中（用户 %1）").arg(credentials->user));
+        log.request(peer, kind, accountSet,
+                    QStringLiteral("拒绝：账套不在账套目录中（用户 %1）").arg(credentials->user));
         return forDownload ? kBadNameDownload : kBadNameBackup;
-    case Access::BadCredentials:
-        break;
+    case Access::BadCredentials: break;
     }
     log.request(peer, kind, accountSet,
                 credentials ? QStringLiteral("拒绝：用户名或密码不正确（用户 %1）").arg(credentials->user)

@@ -26,7 +26,7 @@ struct RequestWork {
     QString backup() const;
 
     struct Download {
-        QString refusal;                    // "ERR ..." when there is no file
+        QString refusal; // "ERR ..." when there is no file
         std::shared_ptr<DownloadFile> file;
     };
     Download download() const;

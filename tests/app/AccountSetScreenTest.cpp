@@ -25,7 +25,8 @@ class AccountSetScreen : public ::testing::Test {
 protected:
     AccountSetScreen()
     {
-        QFile::copy(TestProgramFolder::templateFile(), folder.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName));
+        QFile::copy(TestProgramFolder::templateFile(),
+                    folder.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName));
         app.programDir = folder.path();
         app.settings = SysSettings::readDefaults(folder.path());
     }
@@ -158,7 +159,8 @@ TEST_F(AccountSetScreen, DeletingAsksAndChecksThePassword)
 
     // a file in use is not deleted and keeps its row
     {
-        fb::Database inUse = fb::Database::attach(fb::ConnectionParams::embedded(fileA, TestProgramFolder::embeddedUser()));
+        fb::Database inUse =
+            fb::Database::attach(fb::ConnectionParams::embedded(fileA, TestProgramFolder::embeddedUser()));
         ui.queueYes().queueText(QStringLiteral(" 958 "));
         screen.deleteClicked();
         ui.expectQuestion(QStringLiteral("是否真的要删除当前选中的账套文件：[ A ]"));

@@ -61,7 +61,13 @@ TEST(BaseForm, EscClosesAPopUpButNeitherATabPageNorAnEntryScreen)
         bool closes;
     };
     const Case cases[] = {
-        {"a pop-up", [](TfrmBase*& w) { auto f = std::make_unique<TwoFields>(); w = f.get(); return f; }, true},
+        {"a pop-up",
+         [](TfrmBase*& w) {
+             auto f = std::make_unique<TwoFields>();
+             w = f.get();
+             return f;
+         },
+         true},
         {"a tab page",
          [](TfrmBase*& w) {
              auto tabs = std::make_unique<QTabWidget>();
@@ -72,7 +78,12 @@ TEST(BaseForm, EscClosesAPopUpButNeitherATabPageNorAnEntryScreen)
              return std::unique_ptr<QWidget>(std::move(tabs));
          },
          false},
-        {"an entry screen", [](TfrmBase*& w) { auto f = std::make_unique<TfrmBaseInput>(); w = f.get(); return f; },
+        {"an entry screen",
+         [](TfrmBase*& w) {
+             auto f = std::make_unique<TfrmBaseInput>();
+             w = f.get();
+             return f;
+         },
          false},
     };
     for (const Case& c : cases) {

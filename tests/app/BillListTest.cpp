@@ -93,8 +93,11 @@ protected:
         for (const auto& b : bills)
             t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSNAME, ISSH, YSMONEY) "
                                   "VALUES (:c, :t, :d, :n, :s, 10)"),
-                   {{"c", QString::fromUtf8(b.code)}, {"t", QString::fromUtf8(b.code).left(2)}, {"d", b.date},
-                    {"n", QString::fromUtf8(b.customer)}, {"s", b.confirmed}});
+                   {{"c", QString::fromUtf8(b.code)},
+                    {"t", QString::fromUtf8(b.code).left(2)},
+                    {"d", b.date},
+                    {"n", QString::fromUtf8(b.customer)},
+                    {"s", b.confirmed}});
         t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SH) VALUES ('XS.20240306-00001', 'S1', 1)"));
     }
     ScriptedHost ui;
@@ -164,7 +167,8 @@ TEST_F(BillList, MenuAndDoubleClickFollowTheToolbar)
 
 class Report : public TfrmBaseQueryLeftManager {
 public:
-    explicit Report(Tdm& dm) : TfrmBaseQueryLeftManager(dm), data(QStringLiteral("SELECT BILLCODE, YSMONEY FROM BUSBILL"))
+    explicit Report(Tdm& dm)
+        : TfrmBaseQueryLeftManager(dm), data(QStringLiteral("SELECT BILLCODE, YSMONEY FROM BUSBILL"))
     {
         setDataSet(&data);
     }

@@ -1,10 +1,10 @@
 // "系统初始化": which tables the choices tick, what a clearing empties and
 // keeps, and the balance resets that follow the business-data choice.
 
-#include "app/Operators.h"
-#include "data/Decimal.h"
 #include "app/DataClearing.h"
+#include "app/Operators.h"
 #include "app/Unit_InitSys.h"
+#include "data/Decimal.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -19,17 +19,19 @@
 
 namespace {
 
-const QStringList kMaster = {QStringLiteral("ZLTYPE"),        QStringLiteral("ZLCKINFO"),  QStringLiteral("ZLEMPLOYEECLASS"),
-                             QStringLiteral("ZLEMPLOYEE"),    QStringLiteral("ZLCUSTOMCLASS"), QStringLiteral("ZLCUSTOM"),
-                             QStringLiteral("ZLSPCLASS"),     QStringLiteral("ZLSPINFO"),  QStringLiteral("ZLBANK")};
-const QStringList kBusiness = {QStringLiteral("BUSBILL"),   QStringLiteral("BUSBILL_2"),  QStringLiteral("RKBILL"),
-                               QStringLiteral("RKBILL_2"),  QStringLiteral("PDBILL"),     QStringLiteral("PDBILL_2"),
-                               QStringLiteral("DBBILL"),    QStringLiteral("DBBILL_2"),   QStringLiteral("INITMONEY"),
-                               QStringLiteral("YSYFMONEY"), QStringLiteral("SKFKBILL"),   QStringLiteral("SKFKBILL_2"),
+const QStringList kMaster = {
+    QStringLiteral("ZLTYPE"),     QStringLiteral("ZLCKINFO"),      QStringLiteral("ZLEMPLOYEECLASS"),
+    QStringLiteral("ZLEMPLOYEE"), QStringLiteral("ZLCUSTOMCLASS"), QStringLiteral("ZLCUSTOM"),
+    QStringLiteral("ZLSPCLASS"),  QStringLiteral("ZLSPINFO"),      QStringLiteral("ZLBANK")};
+const QStringList kBusiness = {QStringLiteral("BUSBILL"),   QStringLiteral("BUSBILL_2"), QStringLiteral("RKBILL"),
+                               QStringLiteral("RKBILL_2"),  QStringLiteral("PDBILL"),    QStringLiteral("PDBILL_2"),
+                               QStringLiteral("DBBILL"),    QStringLiteral("DBBILL_2"),  QStringLiteral("INITMONEY"),
+                               QStringLiteral("YSYFMONEY"), QStringLiteral("SKFKBILL"),  QStringLiteral("SKFKBILL_2"),
                                QStringLiteral("SZBILL"),    QStringLiteral("STOCKINFO")};
 // What no clearing may touch.
-const QStringList kKept = {QStringLiteral("ZLUSERINFO"), QStringLiteral("ZLUSERMODULE"), QStringLiteral("ZLFUNMODULE"),
-                           QStringLiteral("ZLCOMPANY"),  QStringLiteral("REPORTS"),      QStringLiteral("SYSFIELDINFO")};
+const QStringList kKept = {QStringLiteral("ZLUSERINFO"),  QStringLiteral("ZLUSERMODULE"),
+                           QStringLiteral("ZLFUNMODULE"), QStringLiteral("ZLCOMPANY"),
+                           QStringLiteral("REPORTS"),     QStringLiteral("SYSFIELDINFO")};
 const QString kLogText = QStringLiteral("执行了数据初始化清除操作");
 const QString kAsk = QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？");
 const QString kDone = QStringLiteral("数据清除完成。");
@@ -93,7 +95,9 @@ protected:
     int count(const QString& table) { return t.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     int logEntries()
     {
-        return t.scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t"), {{QStringLiteral("t"), kLogText}})
+        return t
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t"),
+                    {{QStringLiteral("t"), kLogText}})
             .toInt();
     }
     QString money(const QString& sql) { return t.scalar(sql).toDecimal().toString(); }
@@ -303,10 +307,15 @@ TEST(DataClearingRule, BalanceResetsFollowWhatWasCleared)
             EXPECT_EQ(dlg.statusOf(rowOf(table)), QStringLiteral("已清除"));
             EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
         }
-        EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM WHERE CUSCODE='C00001'")).toDecimal().toString(), c.advances);
-        EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(), c.movements);
-        EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT INITMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(),
-                  QStringLiteral("1000"));
+        EXPECT_EQ(
+            fresh.scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM WHERE CUSCODE='C00001'")).toDecimal().toString(),
+            c.advances);
+        EXPECT_EQ(
+            fresh.scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(),
+            c.movements);
+        EXPECT_EQ(
+            fresh.scalar(QStringLiteral("SELECT INITMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(),
+            QStringLiteral("1000"));
     }
 }
 
@@ -316,12 +325,12 @@ TEST(DataClearingRule, BalanceResetsFollowWhatWasCleared)
 TEST(DataClearingRule, AFailingTableLeavesEverythingAsItWas)
 {
     TestDataModule fresh;
-    for (const char* sql : {"INSERT INTO ZLCUSTOM (CUSCODE, YSMONEY, YFMONEY) VALUES ('C00001', 50, 30)",
-                            "INSERT INTO ZLBANK (BANKCODE, INITMONEY, BANKMONEY) VALUES ('B01', 1000, 250)",
-                            "INSERT INTO SZBILL (BILLCODE) VALUES ('SZ.1')",
-                            "INSERT INTO YSYFMONEY (BILLCODE) VALUES ('YS.1')",
-                            "INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')",
-                            "INSERT INTO SKFKBILL_2 (BILLCODE) VALUES ('SK.1')"})
+    for (const char* sql :
+         {"INSERT INTO ZLCUSTOM (CUSCODE, YSMONEY, YFMONEY) VALUES ('C00001', 50, 30)",
+          "INSERT INTO ZLBANK (BANKCODE, INITMONEY, BANKMONEY) VALUES ('B01', 1000, 250)",
+          "INSERT INTO SZBILL (BILLCODE) VALUES ('SZ.1')", "INSERT INTO YSYFMONEY (BILLCODE) VALUES ('YS.1')",
+          "INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')",
+          "INSERT INTO SKFKBILL_2 (BILLCODE) VALUES ('SK.1')"})
         fresh.exec(QString::fromUtf8(sql));
     fresh.exec(QStringLiteral("DROP TABLE SKFKBILL"));
 
@@ -338,11 +347,16 @@ TEST(DataClearingRule, AFailingTableLeavesEverythingAsItWas)
     for (const QString& table : {QStringLiteral("SZBILL"), QStringLiteral("YSYFMONEY"), QStringLiteral("STOCKINFO"),
                                  QStringLiteral("SKFKBILL_2")})
         EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 1) << table.toStdString();
-    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM WHERE CUSCODE='C00001'")).toDecimal().toString(),
-              QStringLiteral("50"));
+    EXPECT_EQ(
+        fresh.scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM WHERE CUSCODE='C00001'")).toDecimal().toString(),
+        QStringLiteral("50"));
     EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE='B01'")).toDecimal().toString(),
               QStringLiteral("250"));
-    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t"), {{QStringLiteral("t"), kLogText}}).toInt(), 0)
+    EXPECT_EQ(fresh
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t"),
+                          {{QStringLiteral("t"), kLogText}})
+                  .toInt(),
+              0)
         << "nothing to log";
 }
 

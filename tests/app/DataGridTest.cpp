@@ -2,10 +2,10 @@
 // show, sorting, selection, the saved column layout and the data module's
 // grid services.
 
+#include "framework/DataGrid.h"
 #include "data/AppContext.h"
 #include "data/DataSet.h"
 #include "data/IniFile.h"
-#include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
 #include "framework/GridLayout.h"
 #include "support/ScriptedHost.h"
@@ -88,7 +88,12 @@ protected:
     {
         t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPPRICE, SPQTY, SPMONEY, SH) "
                               "VALUES (:b, :s, :n, :p, :q, :m, :h)"),
-               {{"b", bill}, {"s", sp}, {"n", QStringLiteral("商品") + sp}, {"p", price}, {"q", qty}, {"m", money},
+               {{"b", bill},
+                {"s", sp},
+                {"n", QStringLiteral("商品") + sp},
+                {"p", price},
+                {"q", qty},
+                {"m", money},
                 {"h", sh}});
     }
 
@@ -148,8 +153,8 @@ TEST_F(DataGridCells, ShowEachKindInTheDisplayFormatOfItsColumn)
 
     struct Case {
         const char* field;
-        const char* countDot;  // CountSet "0."
-        const char* countTwo;  // CountSet "0.00"
+        const char* countDot; // CountSet "0."
+        const char* countTwo; // CountSet "0.00"
         bool right;
     };
     const Case cases[] = {
@@ -157,13 +162,13 @@ TEST_F(DataGridCells, ShowEachKindInTheDisplayFormatOfItsColumn)
         {"DDATE", "2024-03-05", "2024-03-05", false},
         {"ISSH", "是", "是", false},
         {"SPSTATE", "否", "否", false},
-        {"SPPRICE", "12.500", "12.500", true},  // PriceSet "0.000"
+        {"SPPRICE", "12.500", "12.500", true}, // PriceSet "0.000"
         {"SPQTY", "3", "3.00", true},
-        {"SPMONEY", "37.50", "37.50", true},    // MoneySet "0.00"
-        {"SH", "7", "7", true},                 // whole numbers stay whole
-        {"BILLNOTE", "", "", false},            // NULL
+        {"SPMONEY", "37.50", "37.50", true}, // MoneySet "0.00"
+        {"SH", "7", "7", true},              // whole numbers stay whole
+        {"BILLNOTE", "", "", false},         // NULL
         {"SPLOW", "2", "2.00", true},
-        {"SPHI", "10", "10.50", true},          // "0." rounds half to even
+        {"SPHI", "10", "10.50", true}, // "0." rounds half to even
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -174,7 +179,8 @@ TEST_F(DataGridCells, ShowEachKindInTheDisplayFormatOfItsColumn)
         EXPECT_EQ(grid.cellText(0, column), QString::fromUtf8(c.countDot));
         appContext().settings.countSet = QStringLiteral("0.00");
         EXPECT_EQ(grid.cellText(0, column), QString::fromUtf8(c.countTwo));
-        const auto align = grid.model()->data(grid.model()->index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto align =
+            grid.model()->data(grid.model()->index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
         EXPECT_EQ(bool(align & Qt::AlignRight), c.right);
     }
 
@@ -356,9 +362,11 @@ TEST_F(DataGridCells, AutoFitMakesEachColumnItsWidestTextPlusTwenty)
     const QFontMetrics titles(grid.header()->font());
     EXPECT_EQ(grid.columnWidth(0), titles.horizontalAdvance("商品编码（很长的标题）") + 20);
     EXPECT_EQ(grid.columnWidth(1), cells.horizontalAdvance("一支很长很长很长名字的铅笔") + 20);
-    EXPECT_EQ(grid.columnWidth(2), std::max(titles.horizontalAdvance("SPINPRICE"), cells.horizontalAdvance("123456.500")) + 20);
+    EXPECT_EQ(grid.columnWidth(2),
+              std::max(titles.horizontalAdvance("SPINPRICE"), cells.horizontalAdvance("123456.500")) + 20);
     grid.setColumnVisible(2, true);
-    EXPECT_EQ(grid.columnWidth(2), std::max(titles.horizontalAdvance("SPINPRICE"), cells.horizontalAdvance("123456.500")) + 20);
+    EXPECT_EQ(grid.columnWidth(2),
+              std::max(titles.horizontalAdvance("SPINPRICE"), cells.horizontalAdvance("123456.500")) + 20);
 }
 
 // ------------------------------------------------------------------- rows
@@ -380,9 +388,9 @@ TEST_F(DataGridRows, TitleClicksSortByValueAscendingThenDescending)
         QStringList ascending;
     };
     const Case cases[] = {
-        {"BILLMONEY", {"D", "C", "B", "A", "E"}},  // NULL, -1, 9.5, 10, 100: not text order
+        {"BILLMONEY", {"D", "C", "B", "A", "E"}}, // NULL, -1, 9.5, 10, 100: not text order
         {"DDATE", {"D", "B", "E", "A", "C"}},
-        {"BILLNOTE", {"C", "D", "B", "E", "A"}},   // NULL, "B", "a", "ab", "b"
+        {"BILLNOTE", {"C", "D", "B", "E", "A"}}, // NULL, "B", "a", "ab", "b"
         {"BILLCODE", {"A", "B", "C", "D", "E"}},
     };
     for (const Case& c : cases) {
@@ -499,7 +507,7 @@ TEST_F(DataGridFooter, SumsTheLoadedPageExactlyInTheColumnsFormat)
         const char* sum;
     };
     const Case cases[] = {
-        {"SPMONEY", "0.30", "0.3"},    // 0.1 + 0.2, not 0.30000000000000004
+        {"SPMONEY", "0.30", "0.3"}, // 0.1 + 0.2, not 0.30000000000000004
         {"SPQTY", "3", "3"},
         {"SPPRICE", "0.667", "0.6666"},
         {"SH", "5", "5"},
@@ -677,7 +685,8 @@ TEST_F(GridLayoutFiles, NothingIsSavedWhileTheDataIsClosed)
 TEST_F(GridLayoutFiles, ColumnsTheFileDoesNotKnowKeepTheirPlace)
 {
     // a layout stored before the screen's query gained SPNAME
-    GridLayout::write(file("frmOlder"), {{"SPNOTE", 0, 90, true}, {"SPCODE", 1, 110, true}, {"SPINPRICE", 2, 120, false}});
+    GridLayout::write(file("frmOlder"),
+                      {{"SPNOTE", 0, 90, true}, {"SPCODE", 1, 110, true}, {"SPINPRICE", 2, 120, false}});
     TDataGrid grid;
     grid.setDataSet(&data);
     GetDBGridCol(t.dm, "frmOlder", grid);

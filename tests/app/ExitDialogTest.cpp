@@ -56,7 +56,8 @@ TEST_F(ExitDialog, BackupExitLeavesOneCompressedBackupThatRestoresToAWorkingData
     out.close();
     fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(restored, TestProgramFolder::embeddedUser()));
     fb::Transaction tr(db);
-    EXPECT_TRUE(fb::queryOne(tr, QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME='备份前的仓库'")).has_value());
+    EXPECT_TRUE(
+        fb::queryOne(tr, QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME='备份前的仓库'")).has_value());
 }
 
 TEST_F(ExitDialog, BackupFolderSettingDecidesWhereOrWhether)
@@ -91,7 +92,10 @@ TEST_F(ExitDialog, ABackupOfTheSameSecondIsNeverOverwritten)
     ui.takeMessage();
     // the next backup within the same second finds its name taken
     QFile earlier(backupDir() + before.front());
-    const QByteArray kept = [&] { earlier.open(QIODevice::ReadOnly); return earlier.readAll(); }();
+    const QByteArray kept = [&] {
+        earlier.open(QIODevice::ReadOnly);
+        return earlier.readAll();
+    }();
     earlier.close();
     for (int attempt = 0; attempt < 3; ++attempt) {
         TfrmClose again(t.dm, app);

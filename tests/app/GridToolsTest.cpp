@@ -32,7 +32,8 @@ TEST(GridTools, DirectExportWritesAWorkbookOrRefusesAnEmptyGrid)
     ASSERT_EQ(sheet->rows.size(), 2u);
     EXPECT_EQ(sheet->rows[1][2].number, QStringLiteral("12.3456")); // the exact value, shown as 12.35
 
-    EXPECT_TRUE(ExportGridToExcel(grid, &data, QStringLiteral("结算帐户管理"), t.folder.path() + QStringLiteral("b.xlsx")));
+    EXPECT_TRUE(
+        ExportGridToExcel(grid, &data, QStringLiteral("结算帐户管理"), t.folder.path() + QStringLiteral("b.xlsx")));
     EXPECT_EQ(ReadFirstSheet(t.folder.path() + QStringLiteral("b.xlsx"))->name, QStringLiteral("JSZHGL"));
 
     data.setSql(QStringLiteral("SELECT BANKCODE FROM ZLBANK WHERE 1=0"));
@@ -48,8 +49,8 @@ TEST(GridTools, EntryGridColumnsHideAndComeBackSeventyWide)
 {
     ScriptedHost ui;
     QTableWidget entry(3, 4);
-    entry.setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral("商品名称"),
-                                     QStringLiteral(" ")});
+    entry.setHorizontalHeaderLabels(
+        {QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral(" ")});
     entry.setColumnHidden(2, true);
     TfrmstrGridColSet dialog;
     dialog.fill(&entry);

@@ -2,21 +2,21 @@
 // message; the first paint's start tip and stock warning.
 
 #include "app/HomePageLayout.h"
-#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "app/Unit_StartTip.h"
 #include "app/Unit_UI.h"
 #include "data/ModuleCatalogue.h"
 #include "data/SysSettings.h"
+#include "framework/ScreenRegistry.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -46,7 +46,10 @@ protected:
         for (const auto& m : ModuleCatalogue::all())
             t.exec(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, IFFORM, CANPOP) "
                                   "VALUES ('E1', :k, :u, :n, :f, :p)"),
-                   {{"k", m.mainKey}, {"u", m.upKey}, {"n", m.enName}, {"f", m.ifForm},
+                   {{"k", m.mainKey},
+                    {"u", m.upKey},
+                    {"n", m.enName},
+                    {"f", m.ifForm},
                     {"p", allowed.contains(m.enName) ? 1 : 0}});
         appContext().op = {QStringLiteral("张三"), QStringLiteral("E1"), QString()};
         t.dm.loadRights();

@@ -21,7 +21,10 @@ const QString kRefuseClose = QStringLiteral("请输入正确的密码解锁。")
 
 class LockScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { appContext().op = {QStringLiteral("张三"), QStringLiteral("zs"), QStringLiteral("Secret1")}; }
+    void SetUp() override
+    {
+        appContext().op = {QStringLiteral("张三"), QStringLiteral("zs"), QStringLiteral("Secret1")};
+    }
 
     // The lock as the main window shows it, with the program's end observed
     // rather than carried out.
@@ -56,9 +59,12 @@ TEST_F(LockScreenTest, UnlocksWithThePasswordInAnyLetterCase)
         bool unlocks;
     };
     const Case cases[] = {
-        {QStringLiteral("Secret1"), true},   {QStringLiteral("secret1"), true},
-        {QStringLiteral("SECRET1"), true},   {QStringLiteral(" Secret1"), false},
-        {QStringLiteral("Secret1 "), false}, {QStringLiteral("Secret"), false},
+        {QStringLiteral("Secret1"), true},
+        {QStringLiteral("secret1"), true},
+        {QStringLiteral("SECRET1"), true},
+        {QStringLiteral(" Secret1"), false},
+        {QStringLiteral("Secret1 "), false},
+        {QStringLiteral("Secret"), false},
         {QString(), false},
     };
     for (const Case& c : cases) {
@@ -111,7 +117,8 @@ TEST_F(LockScreenTest, RefusesEveryOtherWayOfClosing)
     const std::pair<const char*, std::function<void(TfrmLockSys&)>> ways[] = {
         {"close", [](TfrmLockSys& l) { l.close(); }},
         {"reject", [](TfrmLockSys& l) { l.reject(); }},
-        {"Esc", [](TfrmLockSys& l) {
+        {"Esc",
+         [](TfrmLockSys& l) {
              QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(&l, &esc);
          }},

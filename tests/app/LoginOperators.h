@@ -33,15 +33,16 @@ inline void addOperator(TestDataModule& t, const OperatorSpec& op)
 // A column of an operator's row as stored.
 inline QString stored(TestDataModule& t, const QString& name, const char* column)
 {
-    return t.scalar(QStringLiteral("SELECT %1 FROM ZLUSERINFO WHERE USERNAME=:n").arg(QLatin1String(column)),
-                    {{QStringLiteral("n"), name}})
+    return t
+        .scalar(QStringLiteral("SELECT %1 FROM ZLUSERINFO WHERE USERNAME=:n").arg(QLatin1String(column)),
+                {{QStringLiteral("n"), name}})
         .toString();
 }
 
 // 张三 may log in and has a hint question; 停用 has been stopped.
-inline const OperatorSpec kZhang{QStringLiteral("张三"), QStringLiteral("zs  "), QStringLiteral("Secret1"), 1,
+inline const OperatorSpec kZhang{QStringLiteral("张三"),           QStringLiteral("zs  "), QStringLiteral("Secret1"), 1,
                                  QStringLiteral("我的生日是多少"), QStringLiteral("abc")};
-inline const OperatorSpec kStopped{QStringLiteral("停用"), QStringLiteral("ty"), QStringLiteral("pw"), 0,
+inline const OperatorSpec kStopped{QStringLiteral("停用"),           QStringLiteral("ty"),  QStringLiteral("pw"), 0,
                                    QStringLiteral("我的家乡在那里"), QStringLiteral("杭州")};
 
 } // namespace login_test

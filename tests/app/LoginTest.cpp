@@ -143,7 +143,8 @@ TEST_F(LoginTest, SuccessKeepsTheOperatorAndRemembersTheName)
     };
     const Case cases[] = {
         {QStringLiteral("admin"), QString(), {QStringLiteral("admin"), QStringLiteral("admin"), QString()}},
-        {QStringLiteral("张三"), QStringLiteral("  Secret1  "),
+        {QStringLiteral("张三"),
+         QStringLiteral("  Secret1  "),
          {QStringLiteral("张三"), QStringLiteral("zs"), QStringLiteral("Secret1")}},
     };
     for (const Case& c : cases) {
@@ -171,7 +172,8 @@ TEST_F(LoginTest, SuccessKeepsTheOperatorAndRemembersTheName)
 
 TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpen)
 {
-    const QString wrong[] = {QStringLiteral("secret1"), QStringLiteral("Secret"), QString(), QStringLiteral("Secret1x")};
+    const QString wrong[] = {QStringLiteral("secret1"), QStringLiteral("Secret"), QString(),
+                             QStringLiteral("Secret1x")};
     for (const QString& typed : wrong) {
         SCOPED_TRACE(typed.toStdString());
         ScriptedHost ui;

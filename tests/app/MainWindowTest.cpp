@@ -1,9 +1,9 @@
 // The main window's menu, rights and tab pages.
 
-#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "app/Unit_LockSys.h"
 #include "data/ModuleCatalogue.h"
+#include "framework/ScreenRegistry.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -44,7 +44,11 @@ protected:
         for (const auto& m : ModuleCatalogue::all())
             t.exec(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, IFFORM, CANPOP) "
                                   "VALUES (:c, :k, :u, :n, :f, :p)"),
-                   {{"c", code}, {"k", m.mainKey}, {"u", m.upKey}, {"n", m.enName}, {"f", m.ifForm},
+                   {{"c", code},
+                    {"k", m.mainKey},
+                    {"u", m.upKey},
+                    {"n", m.enName},
+                    {"f", m.ifForm},
                     {"p", allowed.contains(m.enName) ? 1 : 0}});
         appContext().op = {QStringLiteral("张三"), code, QString()};
         t.dm.loadRights();
@@ -86,7 +90,8 @@ TEST_F(MainWindow, RightsDisableSecondLevelItemsOnly)
     EXPECT_TRUE(window.menuItem(QStringLiteral("mmCKJH"))->isEnabled());
     EXPECT_FALSE(window.menuItem(QStringLiteral("mmLock"))->isEnabled()); // catalogued and not granted
     EXPECT_FALSE(window.menuItem(QStringLiteral("mmDaySaleReport"))->isEnabled());
-    ScreenRegistry::registerScreen(QStringLiteral("mmDaySale"), [](Tdm&, QWidget* p) { return new Page(QStringLiteral("x"), p); });
+    ScreenRegistry::registerScreen(QStringLiteral("mmDaySale"),
+                                   [](Tdm&, QWidget* p) { return new Page(QStringLiteral("x"), p); });
     TfrmMain again(t.dm, appContext());
     // the third-level entry itself is never switched by rights
     EXPECT_TRUE(again.menuItem(QStringLiteral("mmDaySaleReport"))->menu()->actions()[1]->isEnabled());
@@ -113,7 +118,8 @@ TEST_F(MainWindow, OneTabPerScreenAndTheTabRowOnlyAwayFromTheHomePage)
     EXPECT_TRUE(tabs->tabBar()->isVisibleTo(&window));
 
     // a double click on the tab row closes the screen in front
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(tabs->tabBar(), &dbl);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

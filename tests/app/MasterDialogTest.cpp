@@ -89,7 +89,8 @@ TEST_F(MasterDialog, SavingANewRecordKeepsTheDialogOpenWithTheNextCode)
     EXPECT_TRUE(d.memNote->toPlainText().isEmpty());
     EXPECT_EQ(d.date->date(), QDate::currentDate());
     EXPECT_EQ(d.FOpt, TOpType::otAdd);
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='S00001'")).toString(), QStringLiteral("可乐"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='S00001'")).toString(),
+              QStringLiteral("可乐"));
 
     // a failing insert keeps what was typed
     d.edtCode->setText(QStringLiteral("S00001"));
@@ -115,7 +116,8 @@ TEST_F(MasterDialog, SavingAnEditClosesTheDialog)
     d.btnSave->click();
     ui.expectInfo(QStringLiteral("保存成功，即将关闭该窗口。"));
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='S1'")).toString(), QStringLiteral("新名"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='S1'")).toString(),
+              QStringLiteral("新名"));
 }
 
 TEST_F(MasterDialog, ViewingShowsOnlyAndRefusesToSave)

@@ -68,7 +68,8 @@ protected:
     MasterList()
     {
         for (int i = 1; i <= 7; ++i)
-            t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN) VALUES (:n, '张三')"), {{"n", QStringLiteral("仓%1").arg(i)}});
+            t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN) VALUES (:n, '张三')"),
+                   {{"n", QStringLiteral("仓%1").arg(i)}});
         appContext().settings.iPageSize = 3;
     }
     ScriptedHost ui;
@@ -133,7 +134,10 @@ TEST_F(MasterList, ADisabledOrHiddenButtonBlocksItsMenuItemAndTheDoubleClick)
     for (const auto& m : all)
         t.exec(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, IFFORM, CANPOP) "
                               "VALUES ('E1', :k, :u, :n, :f, :p)"),
-               {{"k", m.mainKey}, {"u", m.upKey}, {"n", m.enName}, {"f", m.ifForm},
+               {{"k", m.mainKey},
+                {"u", m.upKey},
+                {"n", m.enName},
+                {"f", m.ifForm},
                 {"p", m.enName == QLatin1String("btnEdit") ? 0 : 1}});
     appContext().op = {QStringLiteral("张三"), QStringLiteral("E1"), QString()};
     t.dm.loadRights();
@@ -198,10 +202,12 @@ TEST_F(MasterList, ColumnSettingsHideAtOnceAndStoreCaptionsForTheNextOpening)
     ui.expectQuestion(QStringLiteral("确定要设置当前的列参数吗？"));
     ui.expectInfo(QStringLiteral("设置成功,下次进入该窗口后生效。"));
     EXPECT_FALSE(w.grid->isColumnVisible(man));
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT SHOWNAME FROM SYSFIELDINFO WHERE FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKMAN'"))
-                  .toString(),
-              QStringLiteral("库管员"));
-    EXPECT_EQ(t.dm.GetFieldInfoOnlyOne(QStringLiteral("负责人"), QStringLiteral("FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKMAN'")),
+    EXPECT_EQ(
+        t.scalar(QStringLiteral("SELECT SHOWNAME FROM SYSFIELDINFO WHERE FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKMAN'"))
+            .toString(),
+        QStringLiteral("库管员"));
+    EXPECT_EQ(t.dm.GetFieldInfoOnlyOne(QStringLiteral("负责人"),
+                                       QStringLiteral("FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKMAN'")),
               QStringLiteral("库管员"));
 
     // the hidden column stays hidden after the screen is closed and opened
@@ -218,7 +224,8 @@ TEST_F(MasterList, ColumnSettingsHideAtOnceAndStoreCaptionsForTheNextOpening)
         EXPECT_TRUE(TfrmSetCol::renamingRefused(QString::fromLatin1(name))) << name;
     EXPECT_EQ(TfrmSetCol::flagFor(QStringLiteral("frmSXCH")), QStringLiteral("SXCH"));
     EXPECT_EQ(TfrmSetCol::flagFor(QStringLiteral("frmZlCkInfo")), QString());
-    EXPECT_EQ(TfrmSetCol::baseTable(QStringLiteral("select a.* from ZlSpInfo a where 1=1")), QStringLiteral("ZLSPINFO"));
+    EXPECT_EQ(TfrmSetCol::baseTable(QStringLiteral("select a.* from ZlSpInfo a where 1=1")),
+              QStringLiteral("ZLSPINFO"));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // "备份当前账套" and "恢复旧的账套" from the system menu.
 
-#include "app/ExitBackup.h"
 #include "app/MenuBackup.h"
-#include "data/Compression.h"
+#include "app/ExitBackup.h"
 #include "data/AppContext.h"
+#include "data/Compression.h"
 #include "data/fb/Transaction.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"

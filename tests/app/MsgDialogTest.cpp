@@ -1,7 +1,7 @@
 // The message window and the wait window.
 
-#include "common/Unit_Process.h"
 #include "common/Unit_MsgDialog.h"
+#include "common/Unit_Process.h"
 #include "common/WidgetUiHost.h"
 #include "support/QtPrinters.h"
 
@@ -35,7 +35,8 @@ TEST(MsgDialog, ButtonsAndTitleStripFollowTheKind)
         box.prepare(c.kind, QStringLiteral("标题"), QStringLiteral("一行消息"));
         EXPECT_EQ(box.btnOK()->text(), QString::fromUtf8(c.okText));
         EXPECT_EQ(box.btnCancel()->isVisibleTo(&box), c.noVisible);
-        EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("pnlTitle"))->styleSheet().contains(QStringLiteral("#FF1C1C")), c.redStrip);
+        EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("pnlTitle"))->styleSheet().contains(QStringLiteral("#FF1C1C")),
+                  c.redStrip);
         EXPECT_EQ(box.titleLabel()->text(), QStringLiteral("标题"));
         EXPECT_EQ(box.messageLabel()->text(), QStringLiteral("一行消息"));
         // the single 关闭 button sits 20 pixels from the right edge
@@ -73,14 +74,18 @@ TEST(MsgDialog, AnswersYesOnlyForTheYesButtonOrEnter)
         {"是", [](TfrmMsgDialog& b) { b.btnOK()->click(); }, true},
         {"否", [](TfrmMsgDialog& b) { b.btnCancel()->click(); }, false},
         {"X", [](TfrmMsgDialog& b) { b.btnClose()->click(); }, false},
-        {"Enter", [](TfrmMsgDialog& b) {
+        {"Enter",
+         [](TfrmMsgDialog& b) {
              QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
              QApplication::sendEvent(&b, &key);
-         }, true},
-        {"Esc", [](TfrmMsgDialog& b) {
+         },
+         true},
+        {"Esc",
+         [](TfrmMsgDialog& b) {
              QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(&b, &key);
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         TfrmMsgDialog box;
@@ -119,7 +124,8 @@ TEST(ProcessWindow, IsClosedBeforeAnyMessageAndComesBackAtTheNextStep)
         std::function<void(WidgetUiHost&)> show;
     };
     const Case cases[] = {
-        {"information", [](WidgetUiHost& h) { h.showMessage(MessageKind::Info, kInfoTitle, QStringLiteral("审核成功")); }},
+        {"information",
+         [](WidgetUiHost& h) { h.showMessage(MessageKind::Info, kInfoTitle, QStringLiteral("审核成功")); }},
         {"error", [](WidgetUiHost& h) { h.showMessage(MessageKind::Error, kErrorTitle, QStringLiteral("审核失败")); }},
         {"question", [](WidgetUiHost& h) { h.askYesNo(kQuestionTitle, QStringLiteral("是否继续？")); }},
     };

@@ -2,8 +2,8 @@
 // changing an operator, and the characters a password may hold.
 
 #include "OperatorFixture.h"
-#include "app/Unit_EditUser.h"
 #include "app/HintQuestions.h"
+#include "app/Unit_EditUser.h"
 #include "data/PasswordHash.h"
 #include "framework/DataGrid.h"
 #include "framework/Unit_SelectEmp.h"
@@ -282,8 +282,10 @@ TEST_F(OperatorDialog, PasswordFieldsRefuseOtherCharacters)
         type(field, Qt::Key_AsciiTilde, "~");
         EXPECT_EQ(field->text(), "a1!._~");
         ui.expectNothingMore();
-        for (const auto& [key, text] : {std::pair{Qt::Key_Space, " "}, {Qt::Key_NumberSign, "#"},
-                                        {Qt::Key_unknown, "中"}, {Qt::Key_Minus, "-"}}) {
+        for (const auto& [key, text] : {std::pair{Qt::Key_Space, " "},
+                                        {Qt::Key_NumberSign, "#"},
+                                        {Qt::Key_unknown, "中"},
+                                        {Qt::Key_Minus, "-"}}) {
             type(field, key, QString::fromUtf8(text));
             ui.expectWarning("非法的密码字符。");
             EXPECT_EQ(field->text(), "a1!._~") << text;

@@ -18,16 +18,24 @@ namespace admin_test {
 inline OperatorAdmin::OperatorInput operatorInput(const QString& code, const QString& name,
                                                   const QString& password = QString())
 {
-    return {code, name, password, password, OperatorAdmin::kStateInUse, QStringLiteral("我的生日是多少"),
-            QStringLiteral("0101"), QString()};
+    return {code,
+            name,
+            password,
+            password,
+            OperatorAdmin::kStateInUse,
+            QStringLiteral("我的生日是多少"),
+            QStringLiteral("0101"),
+            QString()};
 }
 
 class OperatorTest : public ::testing::Test {
 protected:
     OperatorTest()
     {
-        OperatorAdmin::addOperator(t.dm, operatorInput(QStringLiteral("E1"), QStringLiteral("张三"), QStringLiteral("pw1")));
-        OperatorAdmin::addOperator(t.dm, operatorInput(QStringLiteral("E2"), QStringLiteral("李四"), QStringLiteral("pw2")));
+        OperatorAdmin::addOperator(t.dm,
+                                   operatorInput(QStringLiteral("E1"), QStringLiteral("张三"), QStringLiteral("pw1")));
+        OperatorAdmin::addOperator(t.dm,
+                                   operatorInput(QStringLiteral("E2"), QStringLiteral("李四"), QStringLiteral("pw2")));
         t.exec(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E3', ' 王五 ', TRUE)"));
         t.exec(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E4', '赵六', TRUE)"));
         appContext().settings.iPageSize = 50;
@@ -66,8 +74,9 @@ protected:
     }
     QString storedColumn(const QString& code, const char* column)
     {
-        return t.scalar(QStringLiteral("SELECT %1 FROM ZLUSERINFO WHERE USERCODE=:c").arg(QLatin1String(column)),
-                        {{QStringLiteral("c"), code}})
+        return t
+            .scalar(QStringLiteral("SELECT %1 FROM ZLUSERINFO WHERE USERCODE=:c").arg(QLatin1String(column)),
+                    {{QStringLiteral("c"), code}})
             .toString();
     }
 

@@ -18,9 +18,10 @@ using OperatorRules = OperatorTest;
 
 TEST_F(OperatorRules, NewOperatorGetsTheWholeCatalogueDeniedSoEveryCataloguedMenuItemIsOff)
 {
-    OperatorAdmin::OperatorInput in{QStringLiteral(" E5 "), QStringLiteral(" 孙七 "), QStringLiteral("Pw.1"),
-                                    QStringLiteral("Pw.1"), OperatorAdmin::kStateInUse, QStringLiteral(" 我的家乡在那里 "),
-                                    QStringLiteral(" 杭州 "), QStringLiteral(" 仓管 ")};
+    OperatorAdmin::OperatorInput in{QStringLiteral(" E5 "),     QStringLiteral(" 孙七 "),
+                                    QStringLiteral("Pw.1"),     QStringLiteral("Pw.1"),
+                                    OperatorAdmin::kStateInUse, QStringLiteral(" 我的家乡在那里 "),
+                                    QStringLiteral(" 杭州 "),   QStringLiteral(" 仓管 ")};
     OperatorAdmin::addOperator(t.dm, in);
 
     // every catalogue row copied, every right denied
@@ -182,8 +183,8 @@ TEST_F(OperatorRules, WhoMayChangeWhom)
         {"E1", "E2", "您不是系统管理员，不能修改其它操作员信息。", delNotAdmin, notAdminOthers,
          "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。",
          "您不是管理员，不能更改其它操作员信息，请联系管理员来操作。"},
-        {"E1", "admin", "您不是系统管理员，不能修改其它操作员信息。", delNotAdmin, "当前选中的为系统管理员，不能更改权限。",
-         "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。",
+        {"E1", "admin", "您不是系统管理员，不能修改其它操作员信息。", delNotAdmin,
+         "当前选中的为系统管理员，不能更改权限。", "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。",
          "您不是管理员，不能更改其它操作员信息，请联系管理员来操作。"},
     };
     for (const Case& c : cases) {

@@ -3,19 +3,19 @@
 
 #include "OperatorFixture.h"
 #include "app/AdminScreens.h"
+#include "app/UnitMain.h"
 #include "app/Unit_EditUser.h"
 #include "app/Unit_UserManager.h"
+#include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
 #include "framework/ScreenRegistry.h"
-#include "app/UnitMain.h"
-#include "framework/DataGrid.h"
 #include "framework/Unit_SelectEmp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -74,7 +74,8 @@ protected:
     {
         t.exec("UPDATE ZLUSERMODULE SET CANPOP=1 WHERE USERCODE=:c", {{"c", code}});
         for (const QString& name : denied)
-            t.exec("UPDATE ZLUSERMODULE SET CANPOP=0 WHERE USERCODE=:c AND MODULEENNAME=:n", {{"c", code}, {"n", name}});
+            t.exec("UPDATE ZLUSERMODULE SET CANPOP=0 WHERE USERCODE=:c AND MODULEENNAME=:n",
+                   {{"c", code}, {"n", name}});
     }
 
     // A right whose parent module is gone: it has no place in the tree.
@@ -89,15 +90,15 @@ protected:
 TEST_F(OperatorScreen, ListsOperatorsAndTheRightsTreeOfTheCurrentRow)
 {
     const int salesKey = keyOf("mmSXCH");
-    t.exec("UPDATE ZLUSERMODULE SET CANPOP=1 WHERE USERCODE='E1' AND (MAINKEY=:k OR (UPKEY=:k AND MODULEENNAME='btnConfir'))",
+    t.exec("UPDATE ZLUSERMODULE SET CANPOP=1 WHERE USERCODE='E1' AND (MAINKEY=:k OR (UPKEY=:k AND "
+           "MODULEENNAME='btnConfir'))",
            {{"k", salesKey}});
     addOrphan("E1");
     auto s = open();
     EXPECT_EQ(s->windowTitle(), "操作员权限管理");
     const std::vector<std::pair<QPushButton*, const char*>> toolbar = {
-        {s->btnAdd, "      新建      "}, {s->btnEdit, "修改"},     {s->btnDel, "删除"},
-        {s->btnRefresh, "刷新"},         {s->btnSaveRights, "保存权限"}, {s->btnSelectAll, "全选"},
-        {s->btnClearAll, "全清"},        {s->btnExit, "退出"}};
+        {s->btnAdd, "      新建      "}, {s->btnEdit, "修改"},      {s->btnDel, "删除"},      {s->btnRefresh, "刷新"},
+        {s->btnSaveRights, "保存权限"},  {s->btnSelectAll, "全选"}, {s->btnClearAll, "全清"}, {s->btnExit, "退出"}};
     for (const auto& [button, text] : toolbar)
         EXPECT_EQ(button->text(), QString::fromUtf8(text));
     EXPECT_EQ(s->rbExpand->text(), "全部展开");
@@ -189,8 +190,8 @@ TEST_F(OperatorScreen, ToolbarRefusals)
         {"admin", "admin", &S::btnClearAll, "系统管理员为内置账号，不能修改权限。"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.current) + " / " + (c.selected ? c.selected : "-") + " / " +
-                     c.warning.toStdString());
+        SCOPED_TRACE(std::string(c.current) + " / " + (c.selected ? c.selected : "-") + " / "
+                     + c.warning.toStdString());
         login(c.current);
         auto s = open();
         if (c.selected)

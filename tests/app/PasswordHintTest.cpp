@@ -80,16 +80,26 @@ TEST_F(PasswordHintTest, RefusalsChangeNothing)
         QString warning;
     };
     const Case cases[] = {
-        {"no operator", QString(), {kZhang.password, q, kZhang.answer, nq, QStringLiteral("杭州")},
+        {"no operator",
+         QString(),
+         {kZhang.password, q, kZhang.answer, nq, QStringLiteral("杭州")},
          QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。")},
-        {"wrong password", kZhang.name, {QStringLiteral("secret1"), q, kZhang.answer, nq, QStringLiteral("杭州")},
+        {"wrong password",
+         kZhang.name,
+         {QStringLiteral("secret1"), q, kZhang.answer, nq, QStringLiteral("杭州")},
          kRefused},
-        {"wrong old question", kZhang.name,
-         {kZhang.password, QStringLiteral("我的生日"), kZhang.answer, nq, QStringLiteral("杭州")}, kRefused},
-        {"wrong old answer", kZhang.name, {kZhang.password, q, QStringLiteral("ABC"), nq, QStringLiteral("杭州")},
+        {"wrong old question",
+         kZhang.name,
+         {kZhang.password, QStringLiteral("我的生日"), kZhang.answer, nq, QStringLiteral("杭州")},
+         kRefused},
+        {"wrong old answer",
+         kZhang.name,
+         {kZhang.password, q, QStringLiteral("ABC"), nq, QStringLiteral("杭州")},
          kRefused},
         {"empty old answer", kZhang.name, {kZhang.password, q, QString(), nq, QStringLiteral("杭州")}, kRefused},
-        {"unknown operator", QStringLiteral("李四"), {QString(), QString(), QString(), nq, QStringLiteral("杭州")},
+        {"unknown operator",
+         QStringLiteral("李四"),
+         {QString(), QString(), QString(), nq, QStringLiteral("杭州")},
          kRefused},
     };
     const QString questionBefore = stored(t, kZhang.name, "USERWENTI");
@@ -115,8 +125,8 @@ TEST_F(PasswordHintTest, NewAnswerIsStoredHashedAndServesRecovery)
     ScriptedHost ui;
     TfrmModWenTi dlg(t.dm);
     dlg.show();
-    fill(dlg, {QStringLiteral(" Secret1 "), kZhang.question, QStringLiteral(" abc "), QStringLiteral(" 我的家乡在那里 "),
-               QStringLiteral(" 杭州 ")});
+    fill(dlg, {QStringLiteral(" Secret1 "), kZhang.question, QStringLiteral(" abc "),
+               QStringLiteral(" 我的家乡在那里 "), QStringLiteral(" 杭州 ")});
     dlg.btnOK()->click();
     ui.expectInfo(kChanged);
     ui.expectNothingMore();

@@ -148,13 +148,11 @@ TEST_F(PasswordRecoveryTest, NewPasswordEntriesThatDoNotServeChangeNothing)
          QStringLiteral("两次输入的新密码不一致，请重新输入。")},
         {"case differs", [](ScriptedHost& ui) { ui.queueText(QStringLiteral("a1")).queueText(QStringLiteral("A1")); },
          QStringLiteral("两次输入的新密码不一致，请重新输入。")},
-        {"too long for the login", [](ScriptedHost& ui) {
-             ui.queueText(QString(21, QLatin1Char('x'))).queueText(QString(21, QLatin1Char('x')));
-         },
+        {"too long for the login",
+         [](ScriptedHost& ui) { ui.queueText(QString(21, QLatin1Char('x'))).queueText(QString(21, QLatin1Char('x'))); },
          QStringLiteral("新密码不能超过20个字符，请重新输入。")},
         {"first cancelled", [](ScriptedHost& ui) { ui.queueCancel(); }, std::nullopt},
-        {"second cancelled", [](ScriptedHost& ui) { ui.queueText(QStringLiteral("a1")).queueCancel(); },
-         std::nullopt},
+        {"second cancelled", [](ScriptedHost& ui) { ui.queueText(QStringLiteral("a1")).queueCancel(); }, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,8 +170,8 @@ TEST_F(PasswordRecoveryTest, NewPasswordEntriesThatDoNotServeChangeNothing)
 
 TEST_F(PasswordRecoveryTest, AnswerIsCheckedAgainWhereThePasswordIsWritten)
 {
-    EXPECT_FALSE(Operators::recoverPassword(t.dm, kZhang.name, kZhang.question, QStringLiteral("abd"),
-                                            QStringLiteral("x")));
+    EXPECT_FALSE(
+        Operators::recoverPassword(t.dm, kZhang.name, kZhang.question, QStringLiteral("abd"), QStringLiteral("x")));
     EXPECT_FALSE(Operators::recoverPassword(t.dm, QStringLiteral("admin"), QString(), QString(), QStringLiteral("x")));
     EXPECT_TRUE(passwordUnchanged());
     EXPECT_TRUE(Operators::checkLogin(t.dm, QStringLiteral("admin"), QString()).has_value());

@@ -8,8 +8,8 @@
 #include "framework/Unit_ClassSelect.h"
 #include "framework/Unit_QueryPrice.h"
 #include "framework/Unit_SelectBill.h"
-#include "framework/Unit_SelectDBill.h"
 #include "framework/Unit_SelectCustom.h"
+#include "framework/Unit_SelectDBill.h"
 #include "framework/Unit_SelectEmp.h"
 #include "framework/Unit_SelectSp.h"
 #include "support/ScriptedHost.h"
@@ -69,15 +69,19 @@ protected:
             bool inUse;
         };
         const G goods[] = {
-            {"G1", "可口可乐", "500ml", "KKKL", 4, true},  {"G2", "雪碧", "330ml", "XB", 2, true},
-            {"G3", "橙汁", "1L", "CZ", 5, true},           {"G4", "饼干", "O'Brien", "BG", 3, true},
+            {"G1", "可口可乐", "500ml", "KKKL", 4, true}, {"G2", "雪碧", "330ml", "XB", 2, true},
+            {"G3", "橙汁", "1L", "CZ", 5, true},          {"G4", "饼干", "O'Brien", "BG", 3, true},
             {"G5", "停用饮料", "1L", "TYYL", 1, false},
         };
         for (const G& g : goods)
             t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, IMCODE, CLASSID, SPSTATE, SPINPRICE, "
                                   "SPOUTPRICE) VALUES (:c, :n, :k, :i, :cl, :s, 2, 3)"),
-                   {{"c", QString::fromUtf8(g.code)}, {"n", QString::fromUtf8(g.name)}, {"k", QString::fromUtf8(g.kg)},
-                    {"i", QString::fromUtf8(g.imcode)}, {"cl", g.cls}, {"s", g.inUse}});
+                   {{"c", QString::fromUtf8(g.code)},
+                    {"n", QString::fromUtf8(g.name)},
+                    {"k", QString::fromUtf8(g.kg)},
+                    {"i", QString::fromUtf8(g.imcode)},
+                    {"cl", g.cls},
+                    {"s", g.inUse}});
         t.exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'G1', 5, 1.5)");
         t.exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('分仓', 'G2', 9, 1)");
     }
@@ -140,9 +144,8 @@ TEST_F(PickerGoods, KeySearchMatchesEveryFieldAndIgnoresTheHint)
         QStringList codes;
     };
     const Case cases[] = {
-        {"G3", {"G3"}},         {"可乐", {"G1"}},          {"330", {"G2"}},
-        {"kkkl", {"G1"}},       {" xb ", {"G2"}},          {"O'Brien", {"G4"}},
-        {"停用", {}},           {"%", {"G1", "G2", "G3", "G4"}},
+        {"G3", {"G3"}},   {"可乐", {"G1"}},    {"330", {"G2"}}, {"kkkl", {"G1"}},
+        {" xb ", {"G2"}}, {"O'Brien", {"G4"}}, {"停用", {}},    {"%", {"G1", "G2", "G3", "G4"}},
     };
     for (const Case& c : cases) {
         TfrmSelectSp p(t.dm);
@@ -190,8 +193,11 @@ TEST_F(PickerGoods, CategoryNodeListsItselfAndEveryDescendant)
         QString ids;
         QStringList codes;
     };
-    const Case cases[] = {{1, "1,2,4,5", {"G1", "G2", "G3"}}, {2, "2,4", {"G1", "G2"}}, {4, "4", {"G1"}},
-                          {3, "3", {"G4"}},                   {0, "", {"G1", "G2", "G3", "G4"}}};
+    const Case cases[] = {{1, "1,2,4,5", {"G1", "G2", "G3"}},
+                          {2, "2,4", {"G1", "G2"}},
+                          {4, "4", {"G1"}},
+                          {3, "3", {"G4"}},
+                          {0, "", {"G1", "G2", "G3", "G4"}}};
     for (const Case& c : cases) {
         QTreeWidgetItem* item = c.id == 0 ? p.tvClass->rootItem() : p.tvClass->itemOf(c.id);
         ASSERT_NE(item, nullptr);
@@ -392,9 +398,8 @@ TEST_F(PickerPartners, CustomerSearchAndCategory)
         const char* key;
         QStringList codes;
     };
-    const Case cases[] = {{"K2", {"K2"}},   {"华联", {"K1"}}, {"李四", {"K2"}}, {"9902", {"K2"}},
-                          {"北京", {"K1"}}, {"OHSH", {"K2"}}, {"ohsh", {}},     {"O'Hara", {"K2"}},
-                          {"已停", {}}};
+    const Case cases[] = {{"K2", {"K2"}},   {"华联", {"K1"}}, {"李四", {"K2"}},   {"9902", {"K2"}}, {"北京", {"K1"}},
+                          {"OHSH", {"K2"}}, {"ohsh", {}},     {"O'Hara", {"K2"}}, {"已停", {}}};
     for (const Case& c : cases) {
         TfrmSelectCustom p(t.dm);
         p.keyFocusIn();
@@ -605,20 +610,26 @@ protected:
             int geted;
         };
         const B bills[] = {
-            {"XS1", "XS", "K1", "2024-03-10", true, false, 100, 30},  // listed
-            {"XS2", "XS", "K1", "2024-03-11", false, false, 100, 0},  // not confirmed
-            {"XS3", "XS", "K1", "2024-03-12", true, true, 100, 100},  // settled
-            {"XT1", "XT", "K1", "2024-03-31", true, false, -20, 0},   // return, listed
-            {"XS4", "XS", "K'2", "2024-03-10", true, false, 70, 0},   // other partner
-            {"XS5", "XS", "K1", "2024-02-28", true, false, 40, 0},    // last month
-            {"JH1", "JH", "K1", "2024-03-10", true, false, 60, 0},    // payable
+            {"XS1", "XS", "K1", "2024-03-10", true, false, 100, 30}, // listed
+            {"XS2", "XS", "K1", "2024-03-11", false, false, 100, 0}, // not confirmed
+            {"XS3", "XS", "K1", "2024-03-12", true, true, 100, 100}, // settled
+            {"XT1", "XT", "K1", "2024-03-31", true, false, -20, 0},  // return, listed
+            {"XS4", "XS", "K'2", "2024-03-10", true, false, 70, 0},  // other partner
+            {"XS5", "XS", "K1", "2024-02-28", true, false, 40, 0},   // last month
+            {"JH1", "JH", "K1", "2024-03-10", true, false, 60, 0},   // payable
         };
         for (const B& b : bills)
-            t.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, CUSNAME, DDATE, ISSH, ISOVER, BILLMONEY, YHMONEY, "
-                   "YSMONEY, GETEDMONEY) VALUES (:c, :t, :k, '客户', :d, :s, :o, :y, 0, :y, :g)",
-                   {{"c", QString::fromUtf8(b.code)}, {"t", QString::fromUtf8(b.type)}, {"k", QString::fromUtf8(b.cus)},
-                    {"d", QDate::fromString(QString::fromUtf8(b.date), Qt::ISODate)}, {"s", b.issh}, {"o", b.over},
-                    {"y", b.ys}, {"g", b.geted}});
+            t.exec(
+                "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, CUSNAME, DDATE, ISSH, ISOVER, BILLMONEY, YHMONEY, "
+                "YSMONEY, GETEDMONEY) VALUES (:c, :t, :k, '客户', :d, :s, :o, :y, 0, :y, :g)",
+                {{"c", QString::fromUtf8(b.code)},
+                 {"t", QString::fromUtf8(b.type)},
+                 {"k", QString::fromUtf8(b.cus)},
+                 {"d", QDate::fromString(QString::fromUtf8(b.date), Qt::ISODate)},
+                 {"s", b.issh},
+                 {"o", b.over},
+                 {"y", b.ys},
+                 {"g", b.geted}});
         struct I {
             const char* code;
             int type;

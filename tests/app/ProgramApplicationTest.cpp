@@ -1,8 +1,8 @@
 // What escapes an event handler is shown and logged, and the program goes on.
 
 #include "app/ProgramApplication.h"
-#include "framework/DateField.h"
 #include "data/fb/Error.h"
+#include "framework/DateField.h"
 #include "support/ScriptedHost.h"
 
 #include <QDateEdit>
@@ -107,7 +107,8 @@ TEST(DateField, ADateThatIsNoCalendarDateIsRefusedNotChanged)
         DateField edit(QDate(2026, 1, 15));
         typeAndLeave(edit, QString::fromLatin1(c.typed), c.leaving);
         if (!c.refused)
-            EXPECT_EQ(edit.date(), QDate::fromString(QString::fromLatin1(c.typed), QStringLiteral("yyyy-MM-dd"))) << c.typed;
+            EXPECT_EQ(edit.date(), QDate::fromString(QString::fromLatin1(c.typed), QStringLiteral("yyyy-MM-dd")))
+                << c.typed;
         if (c.refused) {
             ui.expectWarning(DateField::kRefusal);
             EXPECT_EQ(edit.date(), QDate(2026, 1, 15)) << c.typed;

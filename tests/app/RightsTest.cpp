@@ -19,7 +19,12 @@ void grant(TestDataModule& t, const QString& code, const QStringList& denied)
     for (const auto& m : ModuleCatalogue::all())
         t.exec(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
                               "CANPOP) VALUES (:c, :k, :u, :en, :ch, :f, :p)"),
-               {{"c", code}, {"k", m.mainKey}, {"u", m.upKey}, {"en", m.enName}, {"ch", m.chName}, {"f", m.ifForm},
+               {{"c", code},
+                {"k", m.mainKey},
+                {"u", m.upKey},
+                {"en", m.enName},
+                {"ch", m.chName},
+                {"f", m.ifForm},
                 {"p", denied.contains(m.enName) ? 0 : 1}});
 }
 

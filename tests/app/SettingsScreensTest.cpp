@@ -1,8 +1,8 @@
 // The menu items of the settings dialog and the maintenance tools.
 
-#include "framework/ScreenRegistry.h"
-#include "app/UnitMain.h"
 #include "app/SettingsScreens.h"
+#include "app/UnitMain.h"
+#include "framework/ScreenRegistry.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 

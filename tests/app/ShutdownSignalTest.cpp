@@ -50,7 +50,8 @@ TEST_P(ShutdownSignal, EndsTheProgramCleanlyAtTheAccountSetScreen)
         // a screen large enough that no resolution notice comes first
         QFile json(screens);
         ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-        json.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+        json.write(
+            R"({"screens":[{"name":"s","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     }
     const QString lockFile = runtime.filePath(QStringLiteral("TarnwickApp.lock"));
 
@@ -86,11 +87,9 @@ TEST_P(ShutdownSignal, EndsTheProgramCleanlyAtTheAccountSetScreen)
     EXPECT_NO_THROW(folder.openCatalogue()) << "the catalogue is free again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM"
-                                                : info.param == SIGINT ? "SIGINT"
-                                                                       : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ShutdownSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const ::testing::TestParamInfo<int>& info) {
+        return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
+    });
 
 } // namespace

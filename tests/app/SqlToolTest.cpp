@@ -1,9 +1,9 @@
 // "SQL脚本维护工具": queries into the grid, update commands in a transaction of
 // their own, script files.
 
-#include "framework/DataGrid.h"
 #include "app/SqlTool.h"
 #include "app/Unit_SQL.h"
+#include "framework/DataGrid.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -25,8 +25,9 @@ protected:
     }
     QString name(const char* code)
     {
-        return t.scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE=:c"),
-                        {{QStringLiteral("c"), QString::fromLatin1(code)}})
+        return t
+            .scalar(QStringLiteral("SELECT SPNAME FROM ZLSPINFO WHERE SPCODE=:c"),
+                    {{QStringLiteral("c"), QString::fromLatin1(code)}})
             .toString();
     }
     void run(TfrmSQL& dlg, const QString& text, bool query)
@@ -121,8 +122,7 @@ TEST_F(SqlToolTest, UpdateRunsTheNonBlankLinesAsOneCommand)
 {
     ScriptedHost ui;
     TfrmSQL dlg(t.dm);
-    run(dlg,
-        QStringLiteral("\n   \nUPDATE ZLSPINFO\n\n  SET SPNAME='芬达' -- 改名\n\t\nWHERE SPCODE='A2'\n\n"), false);
+    run(dlg, QStringLiteral("\n   \nUPDATE ZLSPINFO\n\n  SET SPNAME='芬达' -- 改名\n\t\nWHERE SPCODE='A2'\n\n"), false);
     ui.expectInfo(QStringLiteral("更新成功。"));
     ui.expectNothingMore();
     EXPECT_EQ(name("A2"), QStringLiteral("芬达"));
@@ -172,7 +172,8 @@ TEST_F(SqlToolTest, LoadsScriptFiles)
     const QString utf8 = write("utf8.sql", expected.toUtf8());
     const QString bom = write("bom.txt", QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
     // the same text as GB18030 bytes: 饮 = D2FB, 料 = C1CF
-    const QString gbk = write("gbk.sql", QByteArray("UPDATE ZLSPINFO SET SPNAME='\xD2\xFB\xC1\xCF'\nWHERE SPCODE='A1'"));
+    const QString gbk =
+        write("gbk.sql", QByteArray("UPDATE ZLSPINFO SET SPNAME='\xD2\xFB\xC1\xCF'\nWHERE SPCODE='A1'"));
 
     ScriptedHost ui;
     TfrmSQL dlg(t.dm);

@@ -1,11 +1,11 @@
 // The settings dialog: each page loads and saves only its own values.
 
+#include "app/SettingsSave.h"
+#include "app/UnitMain.h"
+#include "app/Unit_SysSet.h"
 #include "data/Decimal.h"
 #include "data/IniFile.h"
 #include "data/SysSettings.h"
-#include "app/SettingsSave.h"
-#include "app/Unit_SysSet.h"
-#include "app/UnitMain.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -47,7 +47,8 @@ protected:
     {
         SysSettings::createIfMissing(t.folder.path());
         appContext().settings = SysSettings::load(t.folder.path());
-        t.exec(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME='禾岚商贸', COMPANYADDR='老地址', COMPANYNOTE='旧描述'"));
+        t.exec(
+            QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME='禾岚商贸', COMPANYADDR='老地址', COMPANYNOTE='旧描述'"));
         appContext().company.name = QStringLiteral("禾岚商贸");
     }
 
@@ -99,8 +100,8 @@ TEST_F(SysSetTest, OpensOnTheCompanyPageWithItsValues)
     EXPECT_EQ(child<QLineEdit>(dlg, "edtCompanyName")->accessibleName(), QStringLiteral("公司名称"));
     EXPECT_EQ(child<QLineEdit>(dlg, "edtCompanyAddr")->text(), QStringLiteral("老地址"));
     EXPECT_EQ(child<QPlainTextEdit>(dlg, "memCompanyNote")->toPlainText(), QStringLiteral("旧描述"));
-    for (const char* list : {"cbbPriceSet", "cbbCountSet", "cbbMoneySet", "cbbFontSize", "cbbPageCount",
-                             "cbbDefaultUI", "cbbIME"})
+    for (const char* list :
+         {"cbbPriceSet", "cbbCountSet", "cbbMoneySet", "cbbFontSize", "cbbPageCount", "cbbDefaultUI", "cbbIME"})
         EXPECT_FALSE(child<QComboBox>(dlg, list)->isEditable()) << list;
     EXPECT_EQ(child<QComboBox>(dlg, "cbbPriceSet")->count(), 5);
     EXPECT_TRUE(child<QLabel>(dlg, "lblDecimalNote")->text().startsWith(QStringLiteral("提示：建议在系统正式开帐前")));
@@ -136,7 +137,8 @@ TEST_F(SysSetTest, EachPageSavesExactlyItsKeys)
         QString info;
     };
     const Case cases[] = {
-        {"decimals", TfrmSysSet::DecimalPage,
+        {"decimals",
+         TfrmSysSet::DecimalPage,
          [](TfrmSysSet& d) {
              child<QComboBox>(d, "cbbPriceSet")->setCurrentIndex(3);
              child<QComboBox>(d, "cbbCountSet")->setCurrentIndex(1);
@@ -146,7 +148,8 @@ TEST_F(SysSetTest, EachPageSavesExactlyItsKeys)
           {K::FloatSet, K::CountSet, QStringLiteral("0.0")},
           {K::FloatSet, K::MoneySet, QStringLiteral("0.0000")}},
          QStringLiteral("小数点设置成功！")},
-        {"system", TfrmSysSet::SystemPage,
+        {"system",
+         TfrmSysSet::SystemPage,
          [](TfrmSysSet& d) {
              for (QCheckBox* c : d.findChildren<QCheckBox*>())
                  c->setChecked(!c->isChecked());
@@ -155,16 +158,26 @@ TEST_F(SysSetTest, EachPageSavesExactlyItsKeys)
              child<QComboBox>(d, "cbbDefaultUI")->setCurrentIndex(4);
              child<QLineEdit>(d, "edtAutoDir")->setText(QStringLiteral("  /data/备份  "));
          },
-         {{K::SysSet, K::SavedPopPrint, QStringLiteral("1")},  {K::SysSet, K::SaveAndSh, QStringLiteral("1")},
-          {K::SysSet, K::FontSize, QStringLiteral("12")},      {K::SysSet, K::iPage, QStringLiteral("1")},
-          {K::SysSet, K::PageCount, QStringLiteral("250")},    {K::SysSet, K::IfLogin, QStringLiteral("1")},
-          {K::SysSet, K::ManType, QStringLiteral("1")},        {K::SysSet, K::AutoDir, QStringLiteral("/data/备份")},
-          {K::SysSet, K::AutoSpCode, QStringLiteral("0")},     {K::SysSet, K::AutoEmpCode, QStringLiteral("0")},
-          {K::SysSet, K::AutoCusCode, QStringLiteral("0")},    {K::SysSet, K::iOutPriceInCos, QStringLiteral("1")},
-          {K::SysSet, K::iDefaultUI, QStringLiteral("4")},     {K::SysSet, K::iInPriceInCos, QStringLiteral("1")},
-          {K::SysSet, K::iStockTip, QStringLiteral("1")},      {K::SysSet, K::iShowZero, QStringLiteral("1")},
-          {K::SysSet, K::iShowWarning, QStringLiteral("1")},   {K::SysSet, K::SpState, QStringLiteral("1")},
-          {K::SysSet, K::SameSpName, QStringLiteral("1")},     {K::SysSet, K::SameSpKg, QStringLiteral("1")},
+         {{K::SysSet, K::SavedPopPrint, QStringLiteral("1")},
+          {K::SysSet, K::SaveAndSh, QStringLiteral("1")},
+          {K::SysSet, K::FontSize, QStringLiteral("12")},
+          {K::SysSet, K::iPage, QStringLiteral("1")},
+          {K::SysSet, K::PageCount, QStringLiteral("250")},
+          {K::SysSet, K::IfLogin, QStringLiteral("1")},
+          {K::SysSet, K::ManType, QStringLiteral("1")},
+          {K::SysSet, K::AutoDir, QStringLiteral("/data/备份")},
+          {K::SysSet, K::AutoSpCode, QStringLiteral("0")},
+          {K::SysSet, K::AutoEmpCode, QStringLiteral("0")},
+          {K::SysSet, K::AutoCusCode, QStringLiteral("0")},
+          {K::SysSet, K::iOutPriceInCos, QStringLiteral("1")},
+          {K::SysSet, K::iDefaultUI, QStringLiteral("4")},
+          {K::SysSet, K::iInPriceInCos, QStringLiteral("1")},
+          {K::SysSet, K::iStockTip, QStringLiteral("1")},
+          {K::SysSet, K::iShowZero, QStringLiteral("1")},
+          {K::SysSet, K::iShowWarning, QStringLiteral("1")},
+          {K::SysSet, K::SpState, QStringLiteral("1")},
+          {K::SysSet, K::SameSpName, QStringLiteral("1")},
+          {K::SysSet, K::SameSpKg, QStringLiteral("1")},
           {K::SysSet, K::IME, QString()}},
          QStringLiteral("参数已更改成功！")},
     };
@@ -282,9 +295,9 @@ TEST_F(SysSetTest, CompanySaveUpdatesTheFirstRowAndTheRunningValues)
     TfrmSysSet dlg(t.dm);
     const std::pair<const char*, QString> typed[] = {
         {"edtCompanyName", QStringLiteral(" 新公司 ")}, {"edtCompanyAddr", QStringLiteral(" 新地址 ")},
-        {"edtCompanyMan", QStringLiteral("李四")},     {"edtCompanyPhone", QStringLiteral("0571-1")},
-        {"edtCompanyFax", QStringLiteral("0571-2")},   {"edtCompanyEmail", QStringLiteral("a@b.cn")},
-        {"edtCompanyYB", QStringLiteral("310000")},    {"edtCompanyURL", QStringLiteral("www.example.cn")},
+        {"edtCompanyMan", QStringLiteral("李四")},      {"edtCompanyPhone", QStringLiteral("0571-1")},
+        {"edtCompanyFax", QStringLiteral("0571-2")},    {"edtCompanyEmail", QStringLiteral("a@b.cn")},
+        {"edtCompanyYB", QStringLiteral("310000")},     {"edtCompanyURL", QStringLiteral("www.example.cn")},
     };
     for (const auto& [name, text] : typed)
         child<QLineEdit>(dlg, name)->setText(text);
@@ -295,10 +308,10 @@ TEST_F(SysSetTest, CompanySaveUpdatesTheFirstRowAndTheRunningValues)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
     const std::pair<const char*, QString> stored[] = {
-        {"COMPANYNAME", QStringLiteral("新公司")},  {"COMPANYADDR", QStringLiteral("新地址")},
-        {"COMPANYMAN", QStringLiteral("李四")},     {"COMPANYPHONE", QStringLiteral("0571-1")},
-        {"COMPANYFAX", QStringLiteral("0571-2")},   {"COMPANYEMAIL", QStringLiteral("a@b.cn")},
-        {"COMPANYYB", QStringLiteral("310000")},    {"COMPANYURL", QStringLiteral("www.example.cn")},
+        {"COMPANYNAME", QStringLiteral("新公司")},       {"COMPANYADDR", QStringLiteral("新地址")},
+        {"COMPANYMAN", QStringLiteral("李四")},          {"COMPANYPHONE", QStringLiteral("0571-1")},
+        {"COMPANYFAX", QStringLiteral("0571-2")},        {"COMPANYEMAIL", QStringLiteral("a@b.cn")},
+        {"COMPANYYB", QStringLiteral("310000")},         {"COMPANYURL", QStringLiteral("www.example.cn")},
         {"COMPANYNOTE", QStringLiteral("描述\n第二行")},
     };
     for (const auto& [column, value] : stored)

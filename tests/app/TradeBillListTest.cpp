@@ -3,8 +3,8 @@
 
 #include "bills/BillScreens.h"
 #include "bills/Unit_TradeBillList.h"
-#include "framework/ScreenRegistry.h"
 #include "framework/DataGrid.h"
+#include "framework/ScreenRegistry.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -33,10 +33,14 @@ protected:
 
     void bill(const char* code, const char* type, bool confirmed, const char* ys, const char* geted, int lines)
     {
-        t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CKNAME, ISSH, YSMONEY, GETEDMONEY, ISOVER) "
-                              "VALUES (:c, :t, '2024-03-10', '主仓库', :s, :ys, :g, FALSE)"),
-               {{"c", QString::fromLatin1(code)}, {"t", QString::fromLatin1(type)}, {"s", confirmed},
-                {"ys", Decimal::parse(QString::fromLatin1(ys))}, {"g", Decimal::parse(QString::fromLatin1(geted))}});
+        t.exec(
+            QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CKNAME, ISSH, YSMONEY, GETEDMONEY, ISOVER) "
+                           "VALUES (:c, :t, '2024-03-10', '主仓库', :s, :ys, :g, FALSE)"),
+            {{"c", QString::fromLatin1(code)},
+             {"t", QString::fromLatin1(type)},
+             {"s", confirmed},
+             {"ys", Decimal::parse(QString::fromLatin1(ys))},
+             {"g", Decimal::parse(QString::fromLatin1(geted))}});
         for (int i = 0; i < lines; ++i)
             t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, JKPRICE, SPMONEY) "
                                   "VALUES (:c, 'G1', '钢笔', 2, 5, 10)"),
@@ -45,7 +49,9 @@ protected:
     Decimal stock() { return t.scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE='G1'")).toDecimal(); }
     bool confirmed(const char* code)
     {
-        return t.scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c"), {{"c", QString::fromLatin1(code)}}).toBool();
+        return t
+            .scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c"), {{"c", QString::fromLatin1(code)}})
+            .toBool();
     }
     void select(TfrmTradeBillList& list, const char* code)
     {
@@ -83,7 +89,8 @@ TEST_F(TradeBillList, ConfirmAndReverseFromTheList)
 
     t.exec(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK-1', 'XS-1', 0)"));
     list.btnCancel->click();
-    ui.expectInfo(QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审"));
+    ui.expectInfo(QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-"
+                                 "销售收款单中去审并删除与该单据相关的销售收款单后再去审"));
     EXPECT_TRUE(confirmed("XS-1"));
 
     t.exec(QStringLiteral("DELETE FROM SKFKBILL_2"));
@@ -153,7 +160,8 @@ TEST_F(TradeBillList, CommandsWaitForTheirScreensAndOpenThemWithTheBill)
     list.btnView->click();
     list.btnPrint->click();
     list.btnAdd->click();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("view XT-1"), QStringLiteral("print XT XT-1"), QStringLiteral("add")}));
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("view XT-1"), QStringLiteral("print XT XT-1"), QStringLiteral("add")}));
     EXPECT_EQ(list.rbSettled, nullptr); // the settled filter belongs to XS and JH
     ui.expectNothingMore();
 }

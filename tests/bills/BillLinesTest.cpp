@@ -66,8 +66,8 @@ TEST(BillLines, DisplayKeepsEveryDecimalTheValueHas)
         const char* format;
         const char* shown;
     } cases[] = {
-        {"1.5", "0.", "1.5"},      {"2", "0.", "2"},           {"3", "0.00", "3.00"},
-        {"0.8", "0.", "0.8"},      {"12.345", "0.00", "12.345"}, {"-4.1", "0.00", "-4.10"},
+        {"1.5", "0.", "1.5"},         {"2", "0.", "2"},          {"3", "0.00", "3.00"}, {"0.8", "0.", "0.8"},
+        {"12.345", "0.00", "12.345"}, {"-4.1", "0.00", "-4.10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(showKeeping(Decimal::parse(QString::fromUtf8(c.value)), QString::fromUtf8(c.format)), c.shown)
@@ -86,15 +86,15 @@ TEST(BillLines, PriceAfterDiscountAndAmount)
         const char* jk;
         const char* money;
     } cases[] = {
-        {"3", "9.99", "0.7", "0.00", "6.99", "20.97"},     // 6.993 shown 6.99
+        {"3", "9.99", "0.7", "0.00", "6.99", "20.97"}, // 6.993 shown 6.99
         {"2", "10", "1", "0.00", "10.00", "20.00"},
-        {"1", "0.125", "1", "0.00", "0.12", "0.12"},       // tie to the even 2
-        {"1", "0.135", "1", "0.00", "0.14", "0.14"},       // tie to the even 4
-        {"3", "9.99", "0.7", "0.000", "6.993", "20.98"},   // 20.979
-        {"1.5", "0.25", "1", "0.00", "0.25", "0.38"},      // 0.375 to even
-        {"1.5", "0.35", "1.5", "0.00", "0.52", "0.78"},    // 0.525 to even 0.52
+        {"1", "0.125", "1", "0.00", "0.12", "0.12"},     // tie to the even 2
+        {"1", "0.135", "1", "0.00", "0.14", "0.14"},     // tie to the even 4
+        {"3", "9.99", "0.7", "0.000", "6.993", "20.98"}, // 20.979
+        {"1.5", "0.25", "1", "0.00", "0.25", "0.38"},    // 0.375 to even
+        {"1.5", "0.35", "1.5", "0.00", "0.52", "0.78"},  // 0.525 to even 0.52
         {"-2", "5", "1", "0.00", "5.00", "-10.00"},
-        {"0.3333", "3", "1", "0.00", "3.00", "1.00"},      // 0.9999
+        {"0.3333", "3", "1", "0.00", "3.00", "1.00"}, // 0.9999
     };
     for (const auto& c : cases) {
         TextCells cells;
@@ -117,8 +117,8 @@ TEST(BillLines, TypedAmountIsWorkedBackToThePrices)
         const char* price;
     } cases[] = {
         {"4", "1", "50", "4", "1", "12.50", "12.50"},
-        {"0", "1", "30", "1", "1", "30.00", "30.00"},    // no quantity: 1
-        {"3", "0", "10", "3", "1", "3.33", "3.33"},      // no discount: 1
+        {"0", "1", "30", "1", "1", "30.00", "30.00"}, // no quantity: 1
+        {"3", "0", "10", "3", "1", "3.33", "3.33"},   // no discount: 1
         {"3", "0.5", "10", "3", "0.5", "3.33", "6.66"},
     };
     for (const auto& c : cases) {
@@ -141,7 +141,7 @@ TEST(BillLines, TotalsCountCompleteLinesAndUnreadableCellsAsZero)
     TextCells cells;
     cells.line(0, "G1", "1.5", "10");
     cells.line(2, "G2", "2", "0.1", "0.5");
-    cells.line(3, "G3", "", "4");  // no quantity: no amount, not counted
+    cells.line(3, "G3", "", "4"); // no quantity: no amount, not counted
     recomputeTrade(cells, kFormats);
     EXPECT_EQ(cells.text(0, ColMoney), "15.00");
     EXPECT_EQ(cells.text(2, ColMoney), "0.10"); // 0.05 shown as 0.05 -> 2 x 0.05

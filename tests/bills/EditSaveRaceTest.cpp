@@ -2,8 +2,8 @@
 // through a real server: the confirmed, posted bill is never turned back
 // into an unconfirmed one, and what was posted is what is stored.
 
-#include "bills/TradeBillStore.h"
 #include "bills/TradeBillPosting.h"
+#include "bills/TradeBillStore.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 #include "support/FirebirdServer.h"
@@ -56,14 +56,14 @@ TEST(EditSaveRace, AConfirmedBillIsNeverSavedBackToUnconfirmed)
         std::atomic<int> ready{0};
         const auto start = [&ready] {
             ++ready;
-            while (ready.load() < 2) {
-            }
+            while (ready.load() < 2) {}
         };
         TradeBillPosting::Outcome confirmed{};
         TradeBillStore::Outcome saved{};
         std::thread a([&] {
             start();
-            confirmed = TradeBillPosting::confirm(one, h.billCode, QStringLiteral("甲"), TradeBillPosting::Source::List);
+            confirmed =
+                TradeBillPosting::confirm(one, h.billCode, QStringLiteral("甲"), TradeBillPosting::Source::List);
         });
         std::thread b([&] {
             start();

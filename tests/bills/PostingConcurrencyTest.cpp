@@ -32,17 +32,21 @@ protected:
     }
     static void addBill(fb::Database& db, const QString& code, const char* type, const char* qty, const char* price)
     {
-        exec(db, QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH, YSMONEY, GETEDMONEY) "
-                                "VALUES (:b, :t, '主仓库', FALSE, 0, 0)"),
+        exec(db,
+             QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH, YSMONEY, GETEDMONEY) "
+                            "VALUES (:b, :t, '主仓库', FALSE, 0, 0)"),
              {{"b", code}, {"t", QString::fromLatin1(type)}});
         const Decimal q = Decimal::parse(QString::fromLatin1(qty)), p = Decimal::parse(QString::fromLatin1(price));
-        exec(db, QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPQTY, JKPRICE, SPMONEY) VALUES (:b, 'G', :q, :p, :a)"),
+        exec(db,
+             QStringLiteral(
+                 "INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPQTY, JKPRICE, SPMONEY) VALUES (:b, 'G', :q, :p, :a)"),
              {{"b", code}, {"q", q}, {"p", p}, {"a", q * p}});
     }
     static Decimal column(fb::Database& db, const char* column)
     {
         fb::Transaction tr(db);
-        const auto r = fb::queryOne(tr, QStringLiteral("SELECT %1 FROM STOCKINFO WHERE SPCODE='G'").arg(QString::fromLatin1(column)));
+        const auto r = fb::queryOne(
+            tr, QStringLiteral("SELECT %1 FROM STOCKINFO WHERE SPCODE='G'").arg(QString::fromLatin1(column)));
         return r ? (*r)[0].toDecimal() : Decimal();
     }
 };
@@ -56,11 +60,16 @@ void atOnce(A a, B b)
     std::atomic<int> ready{0};
     auto start = [&ready] {
         ++ready;
-        while (ready.load() < 2) {
-        }
+        while (ready.load() < 2) {}
     };
-    std::thread first([&] { start(); a(); });
-    std::thread second([&] { start(); b(); });
+    std::thread first([&] {
+        start();
+        a();
+    });
+    std::thread second([&] {
+        start();
+        b();
+    });
     first.join();
     second.join();
 }

@@ -3,21 +3,21 @@
 // its settings, confirmation into stock, copy and edit, and every refusal.
 
 #include "bills/BillEntryScreens.h"
+#include "bills/BillScreens.h"
 #include "bills/NumericKeypad.h"
+#include "bills/TradeBillPosting.h"
 #include "bills/TradeBillStore.h"
 #include "bills/Unit_SXCHBill.h"
-#include "bills/BillScreens.h"
-#include "bills/TradeBillPosting.h"
 #include "bills/Unit_TradeBillList.h"
 #include "data/ModuleCatalogue.h"
 #include "data/fb/Statement.h"
-#include "framework/ScreenRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/PickerRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/Unit_QueryPrice.h"
 #include "framework/Unit_SelectCustom.h"
-#include "framework/Unit_SelectEmp.h"
 #include "framework/Unit_SelectDBill.h"
+#include "framework/Unit_SelectEmp.h"
 #include "framework/Unit_SelectSp.h"
 #include "framework/Unit_strGridColSet.h"
 #include "masterdata/MasterDataScreens.h"
@@ -32,10 +32,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -72,15 +72,21 @@ protected:
             const char* sn;
             const char* in;
             const char* out;
-        } goods[] = {{"G1", "钢笔", "6901", "8", "12.5"},  {"G2", "铅笔", "6902", "1", "2"},
-                     {"G3", "毛笔", "6903", "5", "9"},     {"G4", "红笔", "6909", "1", "1.5"},
+        } goods[] = {{"G1", "钢笔", "6901", "8", "12.5"},
+                     {"G2", "铅笔", "6902", "1", "2"},
+                     {"G3", "毛笔", "6903", "5", "9"},
+                     {"G4", "红笔", "6909", "1", "1.5"},
                      {"G5", "蓝笔", "6909", "1", "1.6"}};
         for (const auto& g : goods)
             t.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPINPRICE, SPOUTPRICE, "
                    "SPNOTE, SPSTATE, IMCODE) VALUES (:c, :n, '标准', '支', :sn, '英雄', '黑', :i, :o, '', TRUE, '')",
-                   {{"c", g.code}, {"n", g.name}, {"sn", g.sn}, {"i", Decimal::parse(QString::fromUtf8(g.in))},
+                   {{"c", g.code},
+                    {"n", g.name},
+                    {"sn", g.sn},
+                    {"i", Decimal::parse(QString::fromUtf8(g.in))},
                     {"o", Decimal::parse(QString::fromUtf8(g.out))}});
-        t.exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES ('主仓库', 'G1', '钢笔', 10, 7.5)");
+        t.exec(
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES ('主仓库', 'G1', '钢笔', 10, 7.5)");
         t.exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE) "
                "VALUES ('C001', '客户甲', '东街1号', '555', '王五', TRUE)");
         t.exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', ' 赵六 ', TRUE)");
@@ -155,8 +161,9 @@ protected:
     {
         QStringList out;
         fb::Transaction tr(t.db());
-        for (const auto& r : fb::query(tr, QStringLiteral("SELECT %1 FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH")
-                                               .arg(QString::fromLatin1(column)),
+        for (const auto& r : fb::query(tr,
+                                       QStringLiteral("SELECT %1 FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH")
+                                           .arg(QString::fromLatin1(column)),
                                        {{"c", billCode}}))
             out << (r[0].kind() == fb::Value::Kind::Decimal ? r[0].toDecimal().toString() : r[0].toString());
         tr.commit();
@@ -178,7 +185,11 @@ protected:
         for (const auto& m : ModuleCatalogue::all())
             t.exec("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
                    "VALUES ('E001', :k, :u, :en, :ch, :f, :p)",
-                   {{"k", m.mainKey}, {"u", m.upKey}, {"en", m.enName}, {"ch", m.chName}, {"f", m.ifForm},
+                   {{"k", m.mainKey},
+                    {"u", m.upKey},
+                    {"en", m.enName},
+                    {"ch", m.chName},
+                    {"f", m.ifForm},
                     {"p", denied.contains(m.enName) ? 0 : 1}});
         appContext().op.code = QStringLiteral("E001");
         t.dm.loadRights();
@@ -336,9 +347,8 @@ TEST_F(SalesBill, SaveSequenceFollowsTheSettingsAndTheRightToConfirm)
         {1, 0, false, false, {info("单据保存成功。")}, false},
     };
     QStringList printed;
-    ScreenRegistry::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& code) {
-        printed << kind + QLatin1Char(' ') + code;
-    });
+    ScreenRegistry::setPrintBill(
+        [&](Tdm&, QWidget*, const QString& kind, const QString& code) { printed << kind + QLatin1Char(' ') + code; });
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SaveAndSh " << c.saveAndSh << " SavedPopPrint " << c.popPrint
@@ -371,9 +381,9 @@ TEST_F(SalesBill, SaveSequenceFollowsTheSettingsAndTheRightToConfirm)
                 EXPECT_EQ(*got, m) << got->text.toStdString();
             }
             EXPECT_EQ(ui.waitTexts().at(waits), QStringLiteral("正在存入数据，请稍后..."));
-            const bool confirmWait = std::find(ui.waitTexts().begin() + static_cast<long>(waits),
-                                               ui.waitTexts().end(), QStringLiteral("正在审核数据，请稍后..."))
-                != ui.waitTexts().end();
+            const bool confirmWait = std::find(ui.waitTexts().begin() + static_cast<long>(waits), ui.waitTexts().end(),
+                                               QStringLiteral("正在审核数据，请稍后..."))
+                                     != ui.waitTexts().end();
             EXPECT_EQ(confirmWait, c.confirmed);
             EXPECT_EQ(ui.waitDepth(), 0);
             EXPECT_TRUE(f.FIfsave);
@@ -531,8 +541,10 @@ TEST_F(SalesBill, TwoHundredLinesAndNoMore)
 
 TEST_F(SalesBill, CopyMakesANewBillWithTheSameLines)
 {
-    const QString source = savedBill({{QStringLiteral("G1"), QStringLiteral("3")}, {QStringLiteral("G2"), QStringLiteral("5")}});
-    t.exec("UPDATE BUSBILL SET MYBILLCODE='自编1', DDATE='2024-03-01', BILLNOTE='加急' WHERE BILLCODE=:c", {{"c", source}});
+    const QString source =
+        savedBill({{QStringLiteral("G1"), QStringLiteral("3")}, {QStringLiteral("G2"), QStringLiteral("5")}});
+    t.exec("UPDATE BUSBILL SET MYBILLCODE='自编1', DDATE='2024-03-01', BILLNOTE='加急' WHERE BILLCODE=:c",
+           {{"c", source}});
     TfrmSXCHBill f(t.dm);
     QString copy;
     inScreen([&] {
@@ -752,8 +764,8 @@ TEST_F(SalesBill, WholeBillDiscountRebateAndWhatIsStored)
     const struct {
         const char* column;
         const char* value;
-    } money[] = {{"BILLQTY", "3"}, {"BILLMONEY", "21.6"}, {"YHMONEY", "30"}, {"YSMONEY", "-8.4"},
-                 {"WLMONEY", "0"}, {"GETEDMONEY", "0"}};
+    } money[] = {{"BILLQTY", "3"},    {"BILLMONEY", "21.6"}, {"YHMONEY", "30"},
+                 {"YSMONEY", "-8.4"}, {"WLMONEY", "0"},      {"GETEDMONEY", "0"}};
     for (const auto& m : money)
         EXPECT_EQ(header(code, m.column).toDecimal(), Decimal::parse(QString::fromLatin1(m.value))) << m.column;
     EXPECT_EQ(header(code, "BILLTYPE").toString(), QStringLiteral("XS"));
@@ -856,7 +868,8 @@ TEST_F(SalesBill, GridMenuDeletesAddsClearsAndCopies)
         f.miCopyGrid->trigger();
         const QStringList copied = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
         ASSERT_EQ(copied.size(), 4);
-        EXPECT_TRUE(copied[0].startsWith(QStringLiteral("商品编码\t商品名称\t规格型号\t单位\t条形码\t品牌\t颜色\t数量\t")));
+        EXPECT_TRUE(
+            copied[0].startsWith(QStringLiteral("商品编码\t商品名称\t规格型号\t单位\t条形码\t品牌\t颜色\t数量\t")));
         EXPECT_EQ(copied[1], QStringLiteral("G1\t钢笔\t标准\t支\t6901\t英雄\t黑\t1\t12.50\t1\t12.50\t12.50\t\t7.50\t"));
 
         f.clickCell(1, ColCode);
@@ -868,8 +881,7 @@ TEST_F(SalesBill, GridMenuDeletesAddsClearsAndCopies)
         f.miDeleteRow->trigger();
         ui.expectQuestion(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"));
         EXPECT_EQ(f.grid->rowCount(), 199);
-        EXPECT_EQ((QStringList{cell(f, 0, ColNo), cell(f, 1, ColNo), cell(f, 2, ColNo)}),
-                  (QStringList{"1", "3", "4"}));
+        EXPECT_EQ((QStringList{cell(f, 0, ColNo), cell(f, 1, ColNo), cell(f, 2, ColNo)}), (QStringList{"1", "3", "4"}));
         EXPECT_EQ(f.edtBillMoney->text(), QStringLiteral("21.50"));
         f.miAddRow->trigger();
         EXPECT_EQ(cell(f, 199, ColNo), QStringLiteral("201"));
@@ -993,9 +1005,8 @@ TEST_F(SalesBill, PrintingWaitsForThePrintScreenAndNeedsASavedBill)
         f.AddRecord();
     }
     QStringList printed;
-    ScreenRegistry::setPrintBill([&](Tdm&, QWidget*, const QString& kind, const QString& code) {
-        printed << kind + QLatin1Char(' ') + code;
-    });
+    ScreenRegistry::setPrintBill(
+        [&](Tdm&, QWidget*, const QString& kind, const QString& code) { printed << kind + QLatin1Char(' ') + code; });
     TfrmSXCHBill f(t.dm);
     inScreen([&] {
         f.btnPrint->click();
@@ -1113,8 +1124,8 @@ TEST_F(SalesBill, CaptionsFollowTheUsersNames)
 {
     t.dm.captions().add({QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("货号"), QString()});
     t.dm.captions().add({QStringLiteral("ZLSPINFO"), QStringLiteral("SPQTY"), QStringLiteral(" 件数 "), QString()});
-    t.dm.captions().add({QStringLiteral("BUSBILL"), QStringLiteral("CUSNAME"), QStringLiteral("购货单位"),
-                         QStringLiteral("SXCH")});
+    t.dm.captions().add(
+        {QStringLiteral("BUSBILL"), QStringLiteral("CUSNAME"), QStringLiteral("购货单位"), QStringLiteral("SXCH")});
     t.dm.captions().add({QStringLiteral("BUSBILL"), QStringLiteral("YSMONEY"), QStringLiteral("应付"),
                          QStringLiteral("CKJH")}); // another list's caption
     TfrmSXCHBill f(t.dm);

@@ -39,13 +39,15 @@ protected:
     std::optional<std::pair<Decimal, Decimal>> row(const char* code)
     {
         fb::Transaction tr(db);
-        const auto r = fb::queryOne(tr, QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME='主仓库' AND SPCODE=:c"),
-                                    {{"c", QString::fromLatin1(code)}});
+        const auto r =
+            fb::queryOne(tr, QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME='主仓库' AND SPCODE=:c"),
+                         {{"c", QString::fromLatin1(code)}});
         if (!r)
             return std::nullopt;
         return std::make_pair((*r)[0].toDecimal(), (*r)[1].isNull() ? Decimal() : (*r)[1].toDecimal());
     }
-    void bill(const char* code, const char* type, std::vector<Line> lines, const char* ys = "0", const char* geted = "0")
+    void bill(const char* code, const char* type, std::vector<Line> lines, const char* ys = "0",
+              const char* geted = "0")
     {
         exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH, YSMONEY, GETEDMONEY, ISOVER) "
                             "VALUES (:b, :t, '主仓库', FALSE, :ys, :g, FALSE)"),
@@ -53,14 +55,19 @@ protected:
         for (const Line& l : lines)
             exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, JKPRICE, SPMONEY) "
                                 "VALUES (:b, :c, :n, :q, :p, :a)"),
-                 {{"b", QString::fromLatin1(code)}, {"c", l.code}, {"n", l.name}, {"q", l.qty}, {"p", l.price},
+                 {{"b", QString::fromLatin1(code)},
+                  {"c", l.code},
+                  {"n", l.name},
+                  {"q", l.qty},
+                  {"p", l.price},
                   {"a", l.amount}});
     }
     fb::Value header(const char* code, const char* column)
     {
         fb::Transaction tr(db);
-        return (*fb::queryOne(tr, QStringLiteral("SELECT %1 FROM BUSBILL WHERE BILLCODE=:b").arg(QString::fromLatin1(column)),
-                              {{"b", QString::fromLatin1(code)}}))[0];
+        return (*fb::queryOne(
+            tr, QStringLiteral("SELECT %1 FROM BUSBILL WHERE BILLCODE=:b").arg(QString::fromLatin1(column)),
+            {{"b", QString::fromLatin1(code)}}))[0];
     }
 
     TestProgramFolder folder;
@@ -89,15 +96,15 @@ TEST(PostingCost, ExactUntilTheOneRoundingHalfToEven)
         const char* price;
         const char* expected;
     } cases[] = {
-        {"10", "10", "20", "120", CostRule::AddAmount, "12", "11"},          // (100 + 120) / 20
-        {"11", "20", "10", "120", CostRule::SubtractAmount, "12", "10"},     // reversal of the above
-        {"7", "0", "5", "60", CostRule::AddAmount, "12", "12"},              // empty stock takes the line price
-        {"7", "5", "0", "35", CostRule::SubtractAmount, "7", "7"},           // to exactly 0 keeps the cost
-        {"9", "3", "1", "5", CostRule::Keep, "0", "9"},                      // sales keep the cost
-        {"0.0001", "1", "2", "0", CostRule::AddAmount, "0", "0"},            // 0.00005: tie to even 0.0000
-        {"0.0003", "1", "2", "0", CostRule::AddAmount, "0", "0.0002"},       // 0.00015: tie to even 0.0002
-        {"3.3333", "3", "7", "1", CostRule::AddAmount, "0", "1.5714"},       // 10.9999 / 7 = 1.571414...
-        {"10", "-5", "5", "150", CostRule::AddAmount, "15", "20"},           // from negative stock: (-50 + 150) / 5
+        {"10", "10", "20", "120", CostRule::AddAmount, "12", "11"},      // (100 + 120) / 20
+        {"11", "20", "10", "120", CostRule::SubtractAmount, "12", "10"}, // reversal of the above
+        {"7", "0", "5", "60", CostRule::AddAmount, "12", "12"},          // empty stock takes the line price
+        {"7", "5", "0", "35", CostRule::SubtractAmount, "7", "7"},       // to exactly 0 keeps the cost
+        {"9", "3", "1", "5", CostRule::Keep, "0", "9"},                  // sales keep the cost
+        {"0.0001", "1", "2", "0", CostRule::AddAmount, "0", "0"},        // 0.00005: tie to even 0.0000
+        {"0.0003", "1", "2", "0", CostRule::AddAmount, "0", "0.0002"},   // 0.00015: tie to even 0.0002
+        {"3.3333", "3", "7", "1", CostRule::AddAmount, "0", "1.5714"},   // 10.9999 / 7 = 1.571414...
+        {"10", "-5", "5", "150", CostRule::AddAmount, "15", "20"},       // from negative stock: (-50 + 150) / 5
     };
     for (const auto& c : cases)
         EXPECT_EQ(movedCost(d(c.cost), d(c.qtyBefore), d(c.qtyAfter), d(c.amount), c.rule, d(c.price)), d(c.expected))

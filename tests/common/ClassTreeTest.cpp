@@ -16,7 +16,8 @@ protected:
 
     int addRow(int parent, const QString& name)
     {
-        t.exec(QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (:p, :n)"), {{"p", parent}, {"n", name}});
+        t.exec(QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (:p, :n)"),
+               {{"p", parent}, {"n", name}});
         return static_cast<int>(t.scalar(QStringLiteral("SELECT MAX(ID) FROM ZLSPCLASS")).toInt());
     }
     std::vector<ClassRow> rows()
@@ -60,12 +61,15 @@ TEST_F(ClassTree, RefusalsForMissingOrRootSelections)
     const Case cases[] = {
         {"sibling of nothing", [&] { return AddSiblingClass(t.dm, table, none); }, "请选中一个类别再执行操作。"},
         {"sibling of a blank node", [&] { return AddSiblingClass(t.dm, table, blank); }, "请选中一个类别再执行操作。"},
-        {"sibling of the root", [&] { return AddSiblingClass(t.dm, table, root); }, "当前选中的是根类别。。。请新增该类别的下级分类"},
+        {"sibling of the root", [&] { return AddSiblingClass(t.dm, table, root); },
+         "当前选中的是根类别。。。请新增该类别的下级分类"},
         {"child of nothing", [&] { return AddChildClass(t.dm, table, none); }, "请选中一个分类再执行操作。"},
         {"rename nothing", [&] { return RenameClass(t.dm, table, none); }, "请选择一个要修改的分类"},
         {"rename the root", [&] { return RenameClass(t.dm, table, root); }, "顶级分类，不能再修改。。。"},
-        {"delete nothing", [&] { return DeleteClass(t.dm, table, QStringLiteral("ZlSpInfo"), none); }, "请选中一个待删除的分类。"},
-        {"delete the root", [&] { return DeleteClass(t.dm, table, QStringLiteral("ZlSpInfo"), root); }, "根类别不能再删除。"},
+        {"delete nothing", [&] { return DeleteClass(t.dm, table, QStringLiteral("ZlSpInfo"), none); },
+         "请选中一个待删除的分类。"},
+        {"delete the root", [&] { return DeleteClass(t.dm, table, QStringLiteral("ZlSpInfo"), root); },
+         "根类别不能再删除。"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.run()) << c.what;
@@ -140,7 +144,8 @@ TEST_F(ClassTree, DeletingRefusesClassesInUse)
         const QString classTable = QString::fromLatin1(p.classTable);
         t.exec(QStringLiteral("INSERT INTO %1 (PARENTID, CLASSNAME) VALUES (0, '上级')").arg(classTable));
         const int parent = static_cast<int>(t.scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(classTable)).toInt());
-        t.exec(QStringLiteral("INSERT INTO %1 (PARENTID, CLASSNAME) VALUES (:p, '下级')").arg(classTable), {{"p", parent}});
+        t.exec(QStringLiteral("INSERT INTO %1 (PARENTID, CLASSNAME) VALUES (:p, '下级')").arg(classTable),
+               {{"p", parent}});
         const int child = static_cast<int>(t.scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(classTable)).toInt());
         t.exec(QString::fromLatin1(p.insertData), {{"id", child}});
 

@@ -45,17 +45,17 @@ TEST(TextSplit, FirstSeparatorDividesCodeAndName)
     };
     const Case cases[] = {
         {"12)Drinks", ")", "12", "Drinks"},
-        {"Drinks", ")", "", ""},  // no code: neither half is invented
+        {"Drinks", ")", "", ""}, // no code: neither half is invented
         {"", ")", "", ""},
         {")Drinks", ")", "", "Drinks"},
         {"12)", ")", "12", ""},
-        {"1)2)Tea", ")", "1", "2)Tea"},  // a name may contain the separator
+        {"1)2)Tea", ")", "1", "2)Tea"}, // a name may contain the separator
         {"A--B--C", "--", "A", "B--C"},
         {"12)Drinks", ")D", "12", "rinks"},
-        {"A-B", "--", "", ""},  // half a multi-character separator is none
+        {"A-B", "--", "", ""}, // half a multi-character separator is none
         {"12)饮料", ")", "12", "饮料"},
         {"12）饮料", "）", "12", "饮料"},
-        {"12）饮料", ")", "", ""},  // the full-width bracket is another character
+        {"12）饮料", ")", "", ""}, // the full-width bracket is another character
         {"供应商：华联超市", "：", "供应商", "华联超市"},
         {"12)Drinks", "", "", ""},
     };
@@ -110,14 +110,10 @@ TEST(LastDayOfMonth, EndsEachKindOfMonth)
         QDate expected;
     };
     const Case cases[] = {
-        {QDate(2024, 2, 10), QDate(2024, 2, 29)},
-        {QDate(2023, 2, 10), QDate(2023, 2, 28)},
-        {QDate(2000, 2, 1), QDate(2000, 2, 29)},
-        {QDate(1900, 2, 1), QDate(1900, 2, 28)},
-        {QDate(2023, 12, 15), QDate(2023, 12, 31)},
-        {QDate(2023, 12, 31), QDate(2023, 12, 31)},
-        {QDate(2023, 1, 31), QDate(2023, 1, 31)},
-        {QDate(2023, 4, 1), QDate(2023, 4, 30)},
+        {QDate(2024, 2, 10), QDate(2024, 2, 29)},   {QDate(2023, 2, 10), QDate(2023, 2, 28)},
+        {QDate(2000, 2, 1), QDate(2000, 2, 29)},    {QDate(1900, 2, 1), QDate(1900, 2, 28)},
+        {QDate(2023, 12, 15), QDate(2023, 12, 31)}, {QDate(2023, 12, 31), QDate(2023, 12, 31)},
+        {QDate(2023, 1, 31), QDate(2023, 1, 31)},   {QDate(2023, 4, 1), QDate(2023, 4, 30)},
         {QDate(2023, 7, 1), QDate(2023, 7, 31)},
     };
     for (const Case& c : cases) {
@@ -134,28 +130,17 @@ TEST(IsValidDate, AcceptsRealDatesInTheProgramsFormat)
         bool valid;
     };
     const Case cases[] = {
-        {"2024-02-29", true},
-        {"2023-02-29", false},
-        {"2000-02-29", true},
-        {"1900-02-29", false},
-        {"2023-12-31", true},
-        {"2023-04-31", false},
-        {"2023-13-01", false},
-        {"2023-00-10", false},
-        {"2023-01-00", false},
-        {"2024-3-5", true},
-        {"2024-03-5", true},
-        {" 2024-03-05 ", true},
-        {"\t2024-03-05\n", true},
-        {"2024-003-05", false},
-        {"24-03-05", false},
-        {"2024/03/05", false},
-        {"20240305", false},
-        {"2024-03-05 10:00:00", false},
-        {"2024-03-05x", false},
-        {"２０２４-03-05", false},
-        {"2024-03-", false},
-        {"", false},
+        {"2024-02-29", true},     {"2023-02-29", false},
+        {"2000-02-29", true},     {"1900-02-29", false},
+        {"2023-12-31", true},     {"2023-04-31", false},
+        {"2023-13-01", false},    {"2023-00-10", false},
+        {"2023-01-00", false},    {"2024-3-5", true},
+        {"2024-03-5", true},      {" 2024-03-05 ", true},
+        {"\t2024-03-05\n", true}, {"2024-003-05", false},
+        {"24-03-05", false},      {"2024/03/05", false},
+        {"20240305", false},      {"2024-03-05 10:00:00", false},
+        {"2024-03-05x", false},   {"２０２４-03-05", false},
+        {"2024-03-", false},      {"", false},
         {"   ", false},
     };
     for (const Case& c : cases) {
@@ -173,7 +158,7 @@ TEST(FormatDateTime, MidnightShowsOnlyTheDate)
     const QDate day(2024, 3, 5);
     const Case cases[] = {
         {QDateTime(day, QTime(0, 0)), "2024-03-05"},
-        {QDateTime(day, QTime(0, 0, 0, 500)), "2024-03-05"},  // shows as 00:00:00
+        {QDateTime(day, QTime(0, 0, 0, 500)), "2024-03-05"}, // shows as 00:00:00
         {QDateTime(day, QTime(0, 0, 1)), "2024-03-05 00:00:01"},
         {QDateTime(day, QTime(0, 1)), "2024-03-05 00:01:00"},
         {QDateTime(day, QTime(7, 8, 9)), "2024-03-05 07:08:09"},
@@ -236,14 +221,12 @@ TEST(AmountInWords, RoundsToFenHalfToEven)
         const char* words;
     };
     const Case cases[] = {
-        {"0.005", "零元零角零分"},   // tie, 0 is even
-        {"0.0051", "零元零角壹分"},  // past the tie
-        {"0.015", "零元零角贰分"},   // tie, 2 is even
-        {"0.025", "零元零角贰分"},
-        {"9.995", "壹拾零元零角零分"},  // carries into a new digit
-        {"-0.004", "零元零角零分"},     // nothing left to be negative
-        {"-0.005", "零元零角零分"},
-        {"-0.015", "负零元零角贰分"},
+        {"0.005", "零元零角零分"},                                 // tie, 0 is even
+        {"0.0051", "零元零角壹分"},                                // past the tie
+        {"0.015", "零元零角贰分"},                                 // tie, 2 is even
+        {"0.025", "零元零角贰分"},  {"9.995", "壹拾零元零角零分"}, // carries into a new digit
+        {"-0.004", "零元零角零分"},                                // nothing left to be negative
+        {"-0.005", "零元零角零分"}, {"-0.015", "负零元零角贰分"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -253,8 +236,8 @@ TEST(AmountInWords, RoundsToFenHalfToEven)
 
 TEST(AmountInWords, BeyondTwelveIntegerDigitsIsEmpty)
 {
-    for (const char* amount : {"1000000000000", "-1000000000000", "999999999999.995",
-                               "922337203685477.5807", "-922337203685477.5808"}) {
+    for (const char* amount :
+         {"1000000000000", "-1000000000000", "999999999999.995", "922337203685477.5807", "-922337203685477.5808"}) {
         SCOPED_TRACE(amount);
         EXPECT_TRUE(AmountInWords(Decimal::parse(q(amount))).isEmpty());
     }
@@ -278,7 +261,7 @@ TEST(SqlQuoting, DoublesEverySingleQuote)
         {"''", "''''''", "'%''''%'"},
         {"x' OR '1'='1", "'x'' OR ''1''=''1'", "'%x'' OR ''1''=''1%'"},
         {"华联'超市", "'华联''超市'", "'%华联''超市%'"},
-        {"“华联”", "'“华联”'", "'%“华联”%'"},  // Chinese quotation marks are text
+        {"“华联”", "'“华联”'", "'%“华联”%'"}, // Chinese quotation marks are text
         {"50%_off", "'50%_off'", "'%50%_off%'"},
     };
     for (const Case& c : cases) {
@@ -331,8 +314,7 @@ QByteArray zlibCompress(const QByteArray& data, int level)
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     const int ret = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                              reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
-                              level);
+                              reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level);
     EXPECT_EQ(ret, Z_OK);
     out.truncate(qsizetype(size));
     return out;
@@ -529,8 +511,8 @@ QByteArray zerosStream(qint64 count)
             reversed |= ((value >> i) & 1u) << (n - 1 - i);
         put(reversed, n);
     };
-    put(1, 1); // the last block
-    put(1, 2); // of the fixed code
+    put(1, 1);     // the last block
+    put(1, 2);     // of the fixed code
     code(0x30, 8); // literal 0
     qint64 left = count - 1;
     for (; left >= 258; left -= 258) {

@@ -1,7 +1,7 @@
 // Search and paging rules of the list screens.
 
-#include "framework/ListPager.h"
 #include "framework/ListSearch.h"
+#include "framework/ListPager.h"
 #include "support/ScriptedHost.h"
 #include "support/TestProgramFolder.h"
 
@@ -86,7 +86,8 @@ TEST(ListSearch, BillConditionsKeepTheStateThroughAMonthChange)
     s.FLike = true;
     s.FBs = TBillState::bsComfir;
     EXPECT_EQ(ListSearch::billCondition(QStringLiteral("DDATE"), s),
-              QStringLiteral(" WHERE DDATE BETWEEN '2024-02-01' AND '2024-02-29' AND CUSNAME LIKE '%李''记%' AND IsSH=TRUE "));
+              QStringLiteral(
+                  " WHERE DDATE BETWEEN '2024-02-01' AND '2024-02-29' AND CUSNAME LIKE '%李''记%' AND IsSH=TRUE "));
     s.FLike = false;
     s.FBs = TBillState::bsAll;
     EXPECT_EQ(ListSearch::billCondition(QStringLiteral("DDATE"), s),
@@ -101,7 +102,7 @@ TEST(ListPaging, StepsStopAtTheFirstAndAfterAnEmptyPage)
     ListPager pager;
     EXPECT_FALSE(pager.previous());
     EXPECT_EQ(pager.pageLabel(), QStringLiteral("第1页"));
-    EXPECT_TRUE(pager.next(true));   // from a partly filled page one step on
+    EXPECT_TRUE(pager.next(true)); // from a partly filled page one step on
     EXPECT_EQ(pager.pageLabel(), QStringLiteral("第2页"));
     EXPECT_FALSE(pager.next(false)); // an empty page goes no further
     EXPECT_EQ(pager.pageIndex(), 1);
@@ -140,7 +141,8 @@ TEST(ListPaging, PageSizePromptChecksAndStoresTheSizeForEveryList)
     EXPECT_TRUE(pager.askPageSize());
     ui.expectNothingMore();
     EXPECT_EQ(ui.requests().back(),
-              QStringLiteral("askText:修改页记录|请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"));
+              QStringLiteral("askText:修改页记录|请输入每页显示的行数,"
+                             "视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"));
     EXPECT_EQ(pager.pageIndex(), 0);
     EXPECT_EQ(ListPager::sizeLabel(), QStringLiteral("每页120条"));
     EXPECT_EQ(SysSettings::load(folder.path()).iPageSize, 120);

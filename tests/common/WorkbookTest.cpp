@@ -114,8 +114,8 @@ QByteArray MakeZip(const Parts& parts, bool deflate = true, bool zip64 = false)
             crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
         const quint16 method = deflate ? Z_DEFLATED : 0;
         const auto offset = static_cast<quint32>(zip.size());
-        out << quint32(0x04034b50) << quint16(20) << quint16(0x0800) << method << quint16(0) << quint16(0x21)
-            << crc << quint32(packed.size()) << quint32(data.size()) << quint16(fileName.size()) << quint16(0);
+        out << quint32(0x04034b50) << quint16(20) << quint16(0x0800) << method << quint16(0) << quint16(0x21) << crc
+            << quint32(packed.size()) << quint32(data.size()) << quint16(fileName.size()) << quint16(0);
         out.writeRawData(fileName.constData(), static_cast<int>(fileName.size()));
         out.writeRawData(packed.constData(), static_cast<int>(packed.size()));
         const quint32 all = 0xFFFFFFFF;
@@ -191,8 +191,8 @@ struct CellCase {
     const char* what;
     SnapshotCell cell;
     SheetCellKind kind;
-    const char* text;    // as the reader shows it
-    const char* number;  // as stored
+    const char* text;   // as the reader shows it
+    const char* number; // as stored
     const char* format;
 };
 
@@ -262,7 +262,7 @@ TEST_F(WorkbookFiles, ThousandRowsComeBackExactly)
     TableSnapshot table;
     table.sheetName = QStringLiteral("销售送货管理");
     table.headers = {QStringLiteral("单据编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
-                     QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")};
+                     QStringLiteral("单价"),     QStringLiteral("金额"),     QStringLiteral("备注")};
     struct Expected {
         Decimal quantity, price, amount;
     };
@@ -271,7 +271,8 @@ TEST_F(WorkbookFiles, ThousandRowsComeBackExactly)
     for (int i = 0; i < 1000; ++i) {
         const Decimal quantity = Decimal::fromInt(static_cast<int>(random.bounded(2001)) - 1000);
         const Decimal price = Decimal::fromScaled(random.bounded(10000000), 2);
-        const Decimal amount = Decimal::fromScaled(static_cast<std::int64_t>(random.bounded(2000000000)) - 1000000000, 4);
+        const Decimal amount =
+            Decimal::fromScaled(static_cast<std::int64_t>(random.bounded(2000000000)) - 1000000000, 4);
         expected.push_back({quantity, price, amount});
         table.rows.push_back({
             SnapshotCell{QStringLiteral("XS%1").arg(i + 1, 6, 10, QLatin1Char('0')), std::nullopt},
@@ -371,15 +372,13 @@ TEST_P(WorkbookCaptionNames, AreThePinyinCodeMadeValid)
     ExpectAcceptedByLibrary(name, folder());
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkbookCaptions, WorkbookCaptionNames, testing::Values(
-    NameCase{"销售送货管理", "XSSHGL"},
-    NameCase{"商品资料", "SPZL"},
-    NameCase{"往来单位", "WLDW"},
-    NameCase{"", "Sheet1"},
-    NameCase{"😀商品", "_SP"},
-    NameCase{"库存查询库存查询库存查询库存查询库存查询库存查询库存查询库存查询库存查询库存查询",
-             "KCCXKCCXKCCXKCCXKCCXKCCXKCCXKCC"},
-    NameCase{"History", "HISTORY_"}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkbookCaptions, WorkbookCaptionNames,
+    testing::Values(NameCase{"销售送货管理", "XSSHGL"}, NameCase{"商品资料", "SPZL"}, NameCase{"往来单位", "WLDW"},
+                    NameCase{"", "Sheet1"}, NameCase{"😀商品", "_SP"},
+                    NameCase{"库存查询库存查询库存查询库存查询库存查询库存查询库存查询库存查询库存查询库存查询",
+                             "KCCXKCCXKCCXKCCXKCCXKCCXKCCXKCC"},
+                    NameCase{"History", "HISTORY_"}));
 
 class WorkbookSheetNames : public WorkbookFiles, public testing::WithParamInterface<NameCase> {};
 
@@ -390,17 +389,16 @@ TEST_P(WorkbookSheetNames, AreMadeValid)
     ExpectAcceptedByLibrary(name, folder());
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkbookNames, WorkbookSheetNames, testing::Values(
-    NameCase{"SPZL", "SPZL"},
-    NameCase{"a[b]c:d*e?f/g\\h", "a_b_c_d_e_f_g_h"},
-    NameCase{"'quoted'", "quoted"},
-    NameCase{"''", "Sheet1"},
-    NameCase{"", "Sheet1"},
-    NameCase{"history", "history_"},
-    NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"},
-    NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"},
-    NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234'5", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"},
-    NameCase{"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十𠀀𠀀", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"}));
+INSTANTIATE_TEST_SUITE_P(WorkbookNames, WorkbookSheetNames,
+                         testing::Values(NameCase{"SPZL", "SPZL"}, NameCase{"a[b]c:d*e?f/g\\h", "a_b_c_d_e_f_g_h"},
+                                         NameCase{"'quoted'", "quoted"}, NameCase{"''", "Sheet1"},
+                                         NameCase{"", "Sheet1"}, NameCase{"history", "history_"},
+                                         NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"},
+                                         NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789",
+                                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"},
+                                         NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234'5", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"},
+                                         NameCase{"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十𠀀𠀀",
+                                                  "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"}));
 
 TEST_F(WorkbookFiles, LongAndForbiddenCaptionsGiveAValidSheet)
 {
@@ -514,9 +512,11 @@ TableSnapshot TooManyColumns()
     return table;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkbookTables, WorkbookFailures, testing::Values(
-    FailureCase{"text longer than a cell holds", TooLongText(), "第 2 行第 1 列无法写入"},
-    FailureCase{"more columns than a sheet has", TooManyColumns(), "超过了 Excel 工作表的上限 16384 列"}));
+INSTANTIATE_TEST_SUITE_P(WorkbookTables, WorkbookFailures,
+                         testing::Values(FailureCase{"text longer than a cell holds", TooLongText(),
+                                                     "第 2 行第 1 列无法写入"},
+                                         FailureCase{"more columns than a sheet has", TooManyColumns(),
+                                                     "超过了 Excel 工作表的上限 16384 列"}));
 
 // libxlsxwriter prints numbers with the C library's number format; a
 // program running in a language with a decimal comma must still write
@@ -539,7 +539,7 @@ TEST_F(WorkbookFiles, NumbersAreWrittenWithAPointInACommaLocale)
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 12.5);
-    EXPECT_STREQ(buffer, "12,5");  // the locale is really in effect
+    EXPECT_STREQ(buffer, "12,5"); // the locale is really in effect
 
     TableSnapshot table;
     table.headers = {QStringLiteral("单价")};
@@ -568,16 +568,16 @@ TEST_F(WorkbookFiles, NumbersAreWrittenWithAPointInACommaLocale)
 const QByteArray kRootRels =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
     " Target=\"xl/workbook.xml\"/></Relationships>";
 
-const QByteArray kWorkbook =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
-    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-    "<sheet name=\"商品\" sheetId=\"1\" r:id=\"rId2\"/>"
-    "<sheet name=\"客户\" sheetId=\"2\" r:id=\"rId1\"/>"
-    "</sheets></workbook>";
+const QByteArray kWorkbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                             "<sheet name=\"商品\" sheetId=\"1\" r:id=\"rId2\"/>"
+                             "<sheet name=\"客户\" sheetId=\"2\" r:id=\"rId1\"/>"
+                             "</sheets></workbook>";
 
 // Absolute and relative targets, and ids in a different order from the tabs.
 const QByteArray kWorkbookRels =
@@ -587,7 +587,8 @@ const QByteArray kWorkbookRels =
     " Target=\"/xl/worksheets/customers.xml\"/>"
     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\""
     " Target=\"worksheets/goods.xml\"/>"
-    "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\""
+    "<Relationship Id=\"rId3\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\""
     " Target=\"strings.xml\"/>"
     "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\""
     " Target=\"styles.xml\"/>"
@@ -685,31 +686,23 @@ TEST_P(WorkbookHandMade, CellReadsAsExcelShowsIt)
 }
 
 using K = SheetCellKind;
-INSTANTIATE_TEST_SUITE_P(WorkbookCells, WorkbookHandMade, testing::Values(
-    ReadCase{0, 0, K::Text, "编号", "", ""},
-    ReadCase{0, 1, K::Text, "红色 T恤", "", ""},
-    ReadCase{0, 2, K::Text, "東京", "", ""},
-    ReadCase{0, 3, K::Text, "第一行\r\n第二行 _x0041_", "", ""},
-    ReadCase{1, 0, K::Number, "0.0006", "0.0005999999999999999", ""},
-    ReadCase{1, 1, K::Number, "6901234567890", "6901234567890", ""},
-    ReadCase{1, 2, K::Number, "0.0015", "1.5E-3", ""},
-    ReadCase{1, 3, K::Number, "-2.5E+22", "-2.5E+22", ""},
-    ReadCase{2, 0, K::Number, "12.3%", "0.1234", "0.0%"},
-    ReadCase{2, 1, K::Number, "-1,234,567.90", "-1234567.895", "#,##0.00"},
-    ReadCase{2, 2, K::Number, "0.00", "-0.001", "#,##0.00"},
-    ReadCase{2, 3, K::Number, "45000", "45000", ""},
-    ReadCase{3, 0, K::Boolean, "TRUE", "", ""},
-    ReadCase{3, 1, K::Boolean, "FALSE", "", ""},
-    ReadCase{3, 2, K::Error, "#DIV/0!", "", ""},
-    ReadCase{3, 3, K::Text, "编号x", "", ""},
-    ReadCase{4, 0, K::Text, "行内", "", ""},
-    ReadCase{4, 1, K::Text, "富文本", "", ""},
-    ReadCase{4, 2, K::Empty, "", "", ""},
-    ReadCase{5, 0, K::Number, "7", "7", ""},
-    ReadCase{5, 1, K::Text, "编号", "", ""},
-    ReadCase{6, 0, K::Empty, "", "", ""},
-    ReadCase{11, 2, K::Number, "3", "3", ""},
-    ReadCase{11, 0, K::Empty, "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkbookCells, WorkbookHandMade,
+    testing::Values(
+        ReadCase{0, 0, K::Text, "编号", "", ""}, ReadCase{0, 1, K::Text, "红色 T恤", "", ""},
+        ReadCase{0, 2, K::Text, "東京", "", ""}, ReadCase{0, 3, K::Text, "第一行\r\n第二行 _x0041_", "", ""},
+        ReadCase{1, 0, K::Number, "0.0006", "0.0005999999999999999", ""},
+        ReadCase{1, 1, K::Number, "6901234567890", "6901234567890", ""},
+        ReadCase{1, 2, K::Number, "0.0015", "1.5E-3", ""}, ReadCase{1, 3, K::Number, "-2.5E+22", "-2.5E+22", ""},
+        ReadCase{2, 0, K::Number, "12.3%", "0.1234", "0.0%"},
+        ReadCase{2, 1, K::Number, "-1,234,567.90", "-1234567.895", "#,##0.00"},
+        ReadCase{2, 2, K::Number, "0.00", "-0.001", "#,##0.00"}, ReadCase{2, 3, K::Number, "45000", "45000", ""},
+        ReadCase{3, 0, K::Boolean, "TRUE", "", ""}, ReadCase{3, 1, K::Boolean, "FALSE", "", ""},
+        ReadCase{3, 2, K::Error, "#DIV/0!", "", ""}, ReadCase{3, 3, K::Text, "编号x", "", ""},
+        ReadCase{4, 0, K::Text, "行内", "", ""}, ReadCase{4, 1, K::Text, "富文本", "", ""},
+        ReadCase{4, 2, K::Empty, "", "", ""}, ReadCase{5, 0, K::Number, "7", "7", ""},
+        ReadCase{5, 1, K::Text, "编号", "", ""}, ReadCase{6, 0, K::Empty, "", "", ""},
+        ReadCase{11, 2, K::Number, "3", "3", ""}, ReadCase{11, 0, K::Empty, "", "", ""}));
 
 TEST_F(WorkbookFiles, HandMadeWorkbookHasItsTabsInOrder)
 {
@@ -881,67 +874,71 @@ QByteArray OleHeaderWithRandomSectors()
     out.writeRawData(QByteArray(16, '\0').constData(), 16);
     out << quint16(0x3E) << quint16(3) << quint16(0xFFFE) << quint16(9) << quint16(6);
     out.writeRawData(QByteArray(6, '\0').constData(), 6);
-    out << quint32(0) << quint32(1) << quint32(1) << quint32(0) << quint32(4096) << quint32(0xFFFFFFFE)
-        << quint32(0) << quint32(0xFFFFFFFE) << quint32(0) << quint32(0);
+    out << quint32(0) << quint32(1) << quint32(1) << quint32(0) << quint32(4096) << quint32(0xFFFFFFFE) << quint32(0)
+        << quint32(0xFFFFFFFE) << quint32(0) << quint32(0);
     while (header.size() < 512)
         out << quint32(0xFFFFFFFF);
     return header + RandomBytes(512 * 7, 17);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkbookKinds, WorkbookDamagedFiles, testing::Values(
-    DamagedCase{"empty file", "空.xlsx", [] { return QByteArray(); }, "文件是空的"},
-    DamagedCase{"random bytes", "乱码.xlsx", [] { return RandomBytes(5000, 7); },
-                "不是 Excel 工作簿"},
-    DamagedCase{"text named .xlsx", "文本.xlsx",
-                [] { return QByteArray("编号,名称\nSP0001,可乐\n"); }, "不是 Excel 工作簿"},
-    DamagedCase{"zip signature then random bytes", "假压缩包.xlsx",
-                [] { return QByteArray("PK\x03\x04") + RandomBytes(5000, 11); }, "已损坏"},
-    DamagedCase{"a zip that is no workbook", "压缩包.xlsx",
-                [] { return MakeZip({{QStringLiteral("readme.txt"), "hello"}}); },
-                "不是 Excel 工作簿"},
-    DamagedCase{"sheet that is not XML", "坏表.xlsx",
-                [] {
-                    return MakeZip(WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"),
-                                                  "<worksheet><sheetData><row><c><v>1</v></row>"));
-                },
-                "goods.xml"},
-    DamagedCase{"cell reference beyond the sheet", "越界.xlsx",
-                [] {
-                    return MakeZip(WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"),
-                                                  "<worksheet><sheetData><row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c>"
-                                                  "</row></sheetData></worksheet>"));
-                },
-                "ZZZZ1"},
-    DamagedCase{"shared string that is not there", "缺字.xlsx",
-                [] {
-                    return MakeZip(WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"),
-                                                  "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>4</v>"
-                                                  "</c></row></sheetData></worksheet>"));
-                },
-                "文本编号“4”无效"},
-    DamagedCase{"sheet part missing", "缺表.xlsx",
-                [] {
-                    Parts parts = HandMadeParts();
-                    std::erase_if(parts, [](const auto& p) { return p.first.endsWith(QLatin1String("goods.xml")); });
-                    return MakeZip(parts);
-                },
-                "找不到工作表“商品”的内容"},
-    DamagedCase{"bytes changed inside a stored part", "校验.xlsx",
-                [] {
-                    // Stored, not deflated: the XML stays well-formed and
-                    // only the checksum can tell.
-                    QByteArray zip = MakeZip(HandMadeParts(), false);
-                    const qsizetype at = zip.indexOf("6901234567890");
-                    if (at >= 0)
-                        zip[at] = '7';
-                    return zip;
-                },
-                "解压出错"},
-    DamagedCase{"OLE2 signature then random bytes", "旧格式.xls",
-                [] { return QByteArray::fromHex("D0CF11E0A1B11AE1") + RandomBytes(4096, 13); }, "已损坏"},
-    DamagedCase{"OLE2 signature and zeros", "半截.xls",
-                [] { return QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0'); }, "已损坏"},
-    DamagedCase{"OLE2 header with random sectors", "乱扇区.xls", OleHeaderWithRandomSectors, "已损坏"}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkbookKinds, WorkbookDamagedFiles,
+    testing::Values(
+        DamagedCase{"empty file", "空.xlsx", [] { return QByteArray(); }, "文件是空的"},
+        DamagedCase{"random bytes", "乱码.xlsx", [] { return RandomBytes(5000, 7); }, "不是 Excel 工作簿"},
+        DamagedCase{"text named .xlsx", "文本.xlsx", [] { return QByteArray("编号,名称\nSP0001,可乐\n"); },
+                    "不是 Excel 工作簿"},
+        DamagedCase{"zip signature then random bytes", "假压缩包.xlsx",
+                    [] { return QByteArray("PK\x03\x04") + RandomBytes(5000, 11); }, "已损坏"},
+        DamagedCase{"a zip that is no workbook", "压缩包.xlsx",
+                    [] {
+                        return MakeZip({{QStringLiteral("readme.txt"), "hello"}});
+                    },
+                    "不是 Excel 工作簿"},
+        DamagedCase{"sheet that is not XML", "坏表.xlsx",
+                    [] {
+                        return MakeZip(WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"),
+                                                "<worksheet><sheetData><row><c><v>1</v></row>"));
+                    },
+                    "goods.xml"},
+        DamagedCase{"cell reference beyond the sheet", "越界.xlsx",
+                    [] {
+                        return MakeZip(WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"),
+                                                "<worksheet><sheetData><row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c>"
+                                                "</row></sheetData></worksheet>"));
+                    },
+                    "ZZZZ1"},
+        DamagedCase{"shared string that is not there", "缺字.xlsx",
+                    [] {
+                        return MakeZip(WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"),
+                                                "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>4</v>"
+                                                "</c></row></sheetData></worksheet>"));
+                    },
+                    "文本编号“4”无效"},
+        DamagedCase{"sheet part missing", "缺表.xlsx",
+                    [] {
+                        Parts parts = HandMadeParts();
+                        std::erase_if(parts,
+                                      [](const auto& p) { return p.first.endsWith(QLatin1String("goods.xml")); });
+                        return MakeZip(parts);
+                    },
+                    "找不到工作表“商品”的内容"},
+        DamagedCase{"bytes changed inside a stored part", "校验.xlsx",
+                    [] {
+                        // Stored, not deflated: the XML stays well-formed and
+                        // only the checksum can tell.
+                        QByteArray zip = MakeZip(HandMadeParts(), false);
+                        const qsizetype at = zip.indexOf("6901234567890");
+                        if (at >= 0)
+                            zip[at] = '7';
+                        return zip;
+                    },
+                    "解压出错"},
+        DamagedCase{"OLE2 signature then random bytes", "旧格式.xls",
+                    [] { return QByteArray::fromHex("D0CF11E0A1B11AE1") + RandomBytes(4096, 13); }, "已损坏"},
+        DamagedCase{"OLE2 signature and zeros", "半截.xls",
+                    [] { return QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0'); }, "已损坏"},
+        DamagedCase{"OLE2 header with random sectors", "乱扇区.xls", OleHeaderWithRandomSectors, "已损坏"}));
 
 TEST_F(WorkbookFiles, TruncatedExportGivesAnErrorAtEveryLength)
 {

@@ -7,7 +7,7 @@
 #include <string>
 
 // Failure messages show the value as text instead of the object's bytes.
-void PrintTo(const Decimal &value, std::ostream *os)
+void PrintTo(const Decimal& value, std::ostream* os)
 {
     *os << value.toString().toStdString();
 }
@@ -16,17 +16,17 @@ namespace {
 
 constexpr std::int64_t kMaxRaw = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinRaw = std::numeric_limits<std::int64_t>::min();
-const char *const kMaxText = "922337203685477.5807";
-const char *const kMinText = "-922337203685477.5808";
+const char* const kMaxText = "922337203685477.5807";
+const char* const kMinText = "-922337203685477.5808";
 
 // Tables are written as text for readability; parsing has its own tables
 // below, with raw-unit expectations that do not depend on anything else.
-Decimal dec(const char *text)
+Decimal dec(const char* text)
 {
     return Decimal::parse(QString::fromUtf8(text));
 }
 
-std::string str(const QString &s)
+std::string str(const QString& s)
 {
     return s.toStdString();
 }
@@ -42,7 +42,10 @@ TEST(DecimalConstruction, DefaultIsZeroAndRawRoundTrips)
 
 TEST(DecimalConstruction, FromInt)
 {
-    struct Case { std::int64_t whole; std::int64_t raw; };
+    struct Case {
+        std::int64_t whole;
+        std::int64_t raw;
+    };
     const Case cases[] = {
         {0, 0},
         {1, Decimal::kOne},
@@ -51,7 +54,7 @@ TEST(DecimalConstruction, FromInt)
         {922337203685477, 9223372036854770000},
         {-922337203685477, -9223372036854770000},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.whole);
         EXPECT_EQ(Decimal::fromInt(c.whole).raw(), c.raw);
     }
@@ -67,7 +70,11 @@ TEST(DecimalConstruction, FromIntOutOfRangeThrows)
 
 TEST(DecimalConstruction, FromScaled)
 {
-    struct Case { std::int64_t value; int scale; std::int64_t raw; };
+    struct Case {
+        std::int64_t value;
+        int scale;
+        std::int64_t raw;
+    };
     const Case cases[] = {
         {12, 0, 120000},
         {-12, 0, -120000},
@@ -78,21 +85,21 @@ TEST(DecimalConstruction, FromScaled)
         {922337203685477580, 3, 9223372036854775800},
         // Scale 8 is what a product of two NUMERIC(18,4) columns comes back as.
         {123450000, 8, 12345},
-        {5000, 8, 0},      // 0.00005: tie, to the even 0
-        {15000, 8, 2},     // 0.00015: tie, up to the even 2
-        {25000, 8, 2},     // 0.00025: tie, down to the even 2
+        {5000, 8, 0},  // 0.00005: tie, to the even 0
+        {15000, 8, 2}, // 0.00015: tie, up to the even 2
+        {25000, 8, 2}, // 0.00025: tie, down to the even 2
         {35000, 8, 4},
         {-15000, 8, -2},
         {-5000, 8, 0},
-        {5001, 8, 1},      // just above the tie
-        {4999, 8, 0},      // just below it
+        {5001, 8, 1}, // just above the tie
+        {4999, 8, 0}, // just below it
         {12345678, 8, 1235},
         {5, 5, 0},
         {15, 5, 2},
         {kMaxRaw, 18, 92234},
         {kMinRaw, 18, -92234},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " scale " << c.scale);
         EXPECT_EQ(Decimal::fromScaled(c.value, c.scale).raw(), c.raw);
     }
@@ -100,17 +107,15 @@ TEST(DecimalConstruction, FromScaled)
 
 TEST(DecimalConstruction, FromScaledRejectsOutOfRangeValuesAndScales)
 {
-    struct Case { std::int64_t value; int scale; };
-    const Case cases[] = {
-        {kMaxRaw, 0},
-        {kMinRaw, 0},
-        {922337203685478, 0},
-        {922337203685477581, 3},
-        {-922337203685477581, 3},
-        {1, -1},
-        {1, 19},
+    struct Case {
+        std::int64_t value;
+        int scale;
     };
-    for (const Case &c : cases) {
+    const Case cases[] = {
+        {kMaxRaw, 0}, {kMinRaw, 0}, {922337203685478, 0}, {922337203685477581, 3}, {-922337203685477581, 3},
+        {1, -1},      {1, 19},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " scale " << c.scale);
         EXPECT_THROW(Decimal::fromScaled(c.value, c.scale), DecimalError);
     }
@@ -120,7 +125,12 @@ TEST(DecimalConstruction, FromScaledRejectsOutOfRangeValuesAndScales)
 
 TEST(DecimalAddSub, ExactResults)
 {
-    struct Case { const char *a; const char *b; const char *sum; const char *difference; };
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* sum;
+        const char* difference;
+    };
     const Case cases[] = {
         {"1.2345", "2.0001", "3.2346", "-0.7656"},
         {"-5", "3", "-2", "-8"},
@@ -130,7 +140,7 @@ TEST(DecimalAddSub, ExactResults)
         {kMaxText, kMinText, "-0.0001", nullptr},
         {"-0.0001", kMaxText, "922337203685477.5806", kMinText},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " and " << c.b);
         EXPECT_EQ(dec(c.a) + dec(c.b), dec(c.sum));
         if (c.difference) {
@@ -141,17 +151,16 @@ TEST(DecimalAddSub, ExactResults)
 
 TEST(DecimalAddSub, OverflowThrows)
 {
-    struct Case { const char *a; char op; const char *b; };
-    const Case cases[] = {
-        {kMaxText, '+', "0.0001"},
-        {kMinText, '+', "-0.0001"},
-        {kMaxText, '+', kMaxText},
-        {kMinText, '-', "0.0001"},
-        {kMaxText, '-', "-0.0001"},
-        {"0", '-', kMinText},
-        {kMaxText, '-', kMinText},
+    struct Case {
+        const char* a;
+        char op;
+        const char* b;
     };
-    for (const Case &c : cases) {
+    const Case cases[] = {
+        {kMaxText, '+', "0.0001"},  {kMinText, '+', "-0.0001"}, {kMaxText, '+', kMaxText}, {kMinText, '-', "0.0001"},
+        {kMaxText, '-', "-0.0001"}, {"0", '-', kMinText},       {kMaxText, '-', kMinText},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ' ' << c.op << ' ' << c.b);
         if (c.op == '+')
             EXPECT_THROW(dec(c.a) + dec(c.b), DecimalError);
@@ -162,14 +171,19 @@ TEST(DecimalAddSub, OverflowThrows)
 
 TEST(DecimalAddSub, NegationAndAbs)
 {
-    struct Case { const char *value; const char *negated; const char *abs; int sign; };
+    struct Case {
+        const char* value;
+        const char* negated;
+        const char* abs;
+        int sign;
+    };
     const Case cases[] = {
         {"0", "0", "0", 0},
         {"1.5", "-1.5", "1.5", 1},
         {"-0.0001", "0.0001", "0.0001", -1},
         {kMaxText, "-922337203685477.5807", kMaxText, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const Decimal v = dec(c.value);
         EXPECT_EQ(-v, dec(c.negated));
@@ -187,34 +201,33 @@ TEST(DecimalAddSub, NegationAndAbs)
 
 // --- multiplication and division -------------------------------------------
 
-struct ArithmeticCase
-{
-    const char *a;
-    const char *b;
-    const char *expected;
+struct ArithmeticCase {
+    const char* a;
+    const char* b;
+    const char* expected;
 };
 
 TEST(DecimalMultiply, RoundsHalfToEven)
 {
     const ArithmeticCase cases[] = {
-        {"0.0001", "0.5", "0"},          // 0.00005 → even 0
-        {"0.0003", "0.5", "0.0002"},     // 0.00015 → even 2
-        {"0.0005", "0.5", "0.0002"},     // 0.00025 → even 2
+        {"0.0001", "0.5", "0"},      // 0.00005 → even 0
+        {"0.0003", "0.5", "0.0002"}, // 0.00015 → even 2
+        {"0.0005", "0.5", "0.0002"}, // 0.00025 → even 2
         {"0.0007", "0.5", "0.0004"},
         {"-0.0003", "0.5", "-0.0002"},
         {"-0.0001", "0.5", "0"},
-        {"0.0001", "0.5001", "0.0001"},  // just above the tie
-        {"0.0001", "0.4999", "0"},       // just below it
+        {"0.0001", "0.5001", "0.0001"}, // just above the tie
+        {"0.0001", "0.4999", "0"},      // just below it
         {"0.1234", "0.0001", "0"},
         {"19.99", "3", "59.97"},
-        {"1.2345", "1.2345", "1.524"},   // 1.52399025
+        {"1.2345", "1.2345", "1.524"}, // 1.52399025
         {"-1.5", "-2", "3"},
         {"12.5", "0", "0"},
         {"123456789.1234", "1000", "123456789123.4"},
         // The raw product (10^22) is far beyond 64 bits; the result is not.
         {"1000000", "100000000", "100000000000000"},
     };
-    for (const ArithmeticCase &c : cases) {
+    for (const ArithmeticCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " × " << c.b);
         EXPECT_EQ(dec(c.a) * dec(c.b), dec(c.expected));
         EXPECT_EQ(dec(c.b) * dec(c.a), dec(c.expected));
@@ -234,7 +247,7 @@ TEST(DecimalMultiply, OverflowThrows)
         {"100000000", "100000000", nullptr},
         {"-100000000", "100000000", nullptr},
     };
-    for (const ArithmeticCase &c : cases) {
+    for (const ArithmeticCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " × " << c.b);
         EXPECT_THROW(dec(c.a) * dec(c.b), DecimalError);
     }
@@ -248,9 +261,9 @@ TEST(DecimalDivide, RoundsHalfToEven)
         {"-2", "3", "-0.6667"},
         {"2", "-3", "-0.6667"},
         {"-2", "-3", "0.6667"},
-        {"0.0005", "10", "0"},        // 0.00005 → even 0
-        {"0.0015", "10", "0.0002"},   // 0.00015 → even 2
-        {"0.0025", "10", "0.0002"},   // 0.00025 → even 2
+        {"0.0005", "10", "0"},      // 0.00005 → even 0
+        {"0.0015", "10", "0.0002"}, // 0.00015 → even 2
+        {"0.0025", "10", "0.0002"}, // 0.00025 → even 2
         {"0.0035", "10", "0.0004"},
         {"-0.0015", "10", "-0.0002"},
         {"0.0015", "-10", "-0.0002"},
@@ -265,7 +278,7 @@ TEST(DecimalDivide, RoundsHalfToEven)
         {kMinText, kMinText, "1"},
         {kMinText, "2", "-461168601842738.7904"},
     };
-    for (const ArithmeticCase &c : cases) {
+    for (const ArithmeticCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " ÷ " << c.b);
         EXPECT_EQ(dec(c.a) / dec(c.b), dec(c.expected));
     }
@@ -274,15 +287,11 @@ TEST(DecimalDivide, RoundsHalfToEven)
 TEST(DecimalDivide, OverflowAndDivisionByZeroThrow)
 {
     const ArithmeticCase cases[] = {
-        {kMinText, "-1", nullptr},
-        {kMaxText, "0.5", nullptr},
-        {"922337203685477", "0.1", nullptr},
-        {"1", "0", nullptr},
-        {"0", "0", nullptr},
-        {"-5", "0", nullptr},
+        {kMinText, "-1", nullptr}, {kMaxText, "0.5", nullptr}, {"922337203685477", "0.1", nullptr},
+        {"1", "0", nullptr},       {"0", "0", nullptr},        {"-5", "0", nullptr},
         {kMinText, "0", nullptr},
     };
-    for (const ArithmeticCase &c : cases) {
+    for (const ArithmeticCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " ÷ " << c.b);
         EXPECT_THROW(dec(c.a) / dec(c.b), DecimalError);
     }
@@ -290,12 +299,18 @@ TEST(DecimalDivide, OverflowAndDivisionByZeroThrow)
 
 TEST(DecimalCompoundAssignment, AppliesOrLeavesTheTargetUntouched)
 {
-    using Op = void (*)(Decimal &, Decimal);
-    struct Case { const char *name; Op op; const char *a; const char *b; const char *expected; };
-    const Op add = [](Decimal &x, Decimal y) { x += y; };
-    const Op sub = [](Decimal &x, Decimal y) { x -= y; };
-    const Op mul = [](Decimal &x, Decimal y) { x *= y; };
-    const Op div = [](Decimal &x, Decimal y) { x /= y; };
+    using Op = void (*)(Decimal&, Decimal);
+    struct Case {
+        const char* name;
+        Op op;
+        const char* a;
+        const char* b;
+        const char* expected;
+    };
+    const Op add = [](Decimal& x, Decimal y) { x += y; };
+    const Op sub = [](Decimal& x, Decimal y) { x -= y; };
+    const Op mul = [](Decimal& x, Decimal y) { x *= y; };
+    const Op div = [](Decimal& x, Decimal y) { x /= y; };
     const Case cases[] = {
         {"+=", add, "1.5", "2.25", "3.75"},
         {"-=", sub, "1.5", "2.25", "-0.75"},
@@ -307,7 +322,7 @@ TEST(DecimalCompoundAssignment, AppliesOrLeavesTheTargetUntouched)
         {"*=", mul, kMaxText, "2", nullptr},
         {"/=", div, "7", "0", nullptr},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ' ' << c.name << ' ' << c.b);
         Decimal target = dec(c.a);
         if (c.expected) {
@@ -325,8 +340,8 @@ TEST(DecimalCompoundAssignment, AppliesOrLeavesTheTargetUntouched)
 TEST(DecimalCompare, OrdersByValue)
 {
     const Decimal ascending[] = {
-        Decimal::fromRaw(kMinRaw), dec("-1"), dec("-0.0001"), Decimal(),
-        dec("0.0001"), dec("0.5"), dec("1"), Decimal::fromRaw(kMaxRaw),
+        Decimal::fromRaw(kMinRaw), dec("-1"), dec("-0.0001"), Decimal(), dec("0.0001"), dec("0.5"), dec("1"),
+        Decimal::fromRaw(kMaxRaw),
     };
     const int n = int(std::size(ascending));
     for (int i = 0; i < n; ++i) {
@@ -343,7 +358,11 @@ TEST(DecimalCompare, OrdersByValue)
 
 TEST(DecimalRounding, RoundedToIsHalfToEven)
 {
-    struct Case { const char *value; int decimals; const char *expected; };
+    struct Case {
+        const char* value;
+        int decimals;
+        const char* expected;
+    };
     const Case cases[] = {
         {"2.5", 0, "2"},
         {"3.5", 0, "4"},
@@ -370,7 +389,7 @@ TEST(DecimalRounding, RoundedToIsHalfToEven)
         {"1.2345", 9, "1.2345"},
         {"2.5", -1, "2"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
         EXPECT_EQ(dec(c.value).roundedTo(c.decimals), dec(c.expected));
     }
@@ -378,9 +397,12 @@ TEST(DecimalRounding, RoundedToIsHalfToEven)
 
 TEST(DecimalRounding, RoundingPastTheRangeThrows)
 {
-    struct Case { std::int64_t raw; int decimals; };
+    struct Case {
+        std::int64_t raw;
+        int decimals;
+    };
     const Case cases[] = {{kMaxRaw, 0}, {kMinRaw, 0}, {kMaxRaw, 3}, {kMinRaw, 3}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raw << " to " << c.decimals);
         EXPECT_THROW(Decimal::fromRaw(c.raw).roundedTo(c.decimals), DecimalError);
     }
@@ -391,7 +413,10 @@ TEST(DecimalRounding, RoundingPastTheRangeThrows)
 
 TEST(DecimalParse, AcceptsTypedNumbers)
 {
-    struct Case { const char *text; std::int64_t raw; };
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+    };
     const Case cases[] = {
         {"0", 0},
         {"-0", 0},
@@ -435,7 +460,7 @@ TEST(DecimalParse, AcceptsTypedNumbers)
         {"-922337203685477.5808", kMinRaw},
         {"922337203685477.58065", kMaxRaw - 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
         const std::optional<Decimal> parsed = Decimal::tryParse(text);
@@ -447,33 +472,76 @@ TEST(DecimalParse, AcceptsTypedNumbers)
 
 TEST(DecimalParse, RejectsEverythingElse)
 {
-    const char *const rejected[] = {
+    const char* const rejected[] = {
         // Nothing to read.
-        "", "   ", "\u3000", "+", "-", ".", "+.", "-.", "－",
+        "",
+        "   ",
+        "\u3000",
+        "+",
+        "-",
+        ".",
+        "+.",
+        "-.",
+        "－",
         // Not numbers, or not plain ones.
-        "abc", "12abc", "abc12", "1e5", "1E5", "0x10", "NaN", "inf", "１２a",
-        "1.2.3", "1..2", "1.2.", "+-5", "--5", "5-", "5+", "(5)",
+        "abc",
+        "12abc",
+        "abc12",
+        "1e5",
+        "1E5",
+        "0x10",
+        "NaN",
+        "inf",
+        "１２a",
+        "1.2.3",
+        "1..2",
+        "1.2.",
+        "+-5",
+        "--5",
+        "5-",
+        "5+",
+        "(5)",
         // Blanks inside.
-        "1 2", "- 5", "1. 5", "1, 234", "1\u30002",
+        "1 2",
+        "- 5",
+        "1. 5",
+        "1, 234",
+        "1\u30002",
         // Separators that are not thousands groups.
-        "1,23", ",123", "1,,234", "1234,567", "1,234,56", "1,234,", "1,2345",
-        "0,5", "1,5", "0,123", "01,234", "1.234,5", ",", "1,.5",
+        "1,23",
+        ",123",
+        "1,,234",
+        "1234,567",
+        "1,234,56",
+        "1,234,",
+        "1,2345",
+        "0,5",
+        "1,5",
+        "0,123",
+        "01,234",
+        "1.234,5",
+        ",",
+        "1,.5",
         // Out of range: rejected, never wrapped.
-        "99999999999999999999", "-99999999999999999999", "922337203685478",
-        "922337203685477.5808", "-922337203685477.5809", "922337203685477.58075",
+        "99999999999999999999",
+        "-99999999999999999999",
+        "922337203685478",
+        "922337203685477.5808",
+        "-922337203685477.5809",
+        "922337203685477.58075",
         "100000000000000000000000000000000000000000000",
         // 2^124: times 10^4 it is 0 modulo 2^128, so any accumulator that
         // lets the whole part run on unchecked reads it as zero.
         "21267647932558653966460912964485513216",
     };
-    for (const char *raw : rejected) {
+    for (const char* raw : rejected) {
         SCOPED_TRACE(raw);
         const QString text = QString::fromUtf8(raw);
         EXPECT_FALSE(Decimal::tryParse(text).has_value());
         try {
             Decimal::parse(text);
             ADD_FAILURE() << "parse accepted it";
-        } catch (const DecimalError &e) {
+        } catch (const DecimalError& e) {
             // The user must be able to see which entry was wrong.
             if (!text.trimmed().isEmpty()) {
                 EXPECT_TRUE(e.message().contains(text)) << e.message().toStdString();
@@ -487,7 +555,7 @@ TEST(DecimalParse, ErrorMessageQuotesTheText)
     try {
         Decimal::parse(u"abc");
         FAIL() << "parse accepted it";
-    } catch (const DecimalError &e) {
+    } catch (const DecimalError& e) {
         EXPECT_EQ(str(e.message()), "“abc”不是有效的数字。");
         EXPECT_EQ(std::string(e.what()), "“abc”不是有效的数字。");
     }
@@ -497,7 +565,10 @@ TEST(DecimalParse, ErrorMessageQuotesTheText)
 
 TEST(DecimalFormat, ToStringDropsTrailingZeros)
 {
-    struct Case { std::int64_t raw; const char *text; };
+    struct Case {
+        std::int64_t raw;
+        const char* text;
+    };
     const Case cases[] = {
         {123456, "12.3456"},
         {125000, "12.5"},
@@ -512,7 +583,7 @@ TEST(DecimalFormat, ToStringDropsTrailingZeros)
         {kMaxRaw, "922337203685477.5807"},
         {kMinRaw, "-922337203685477.5808"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(str(Decimal::fromRaw(c.raw).toString()), c.text);
     }
@@ -520,25 +591,29 @@ TEST(DecimalFormat, ToStringDropsTrailingZeros)
 
 TEST(DecimalFormat, ToFixed)
 {
-    struct Case { std::int64_t raw; int decimals; const char *text; };
+    struct Case {
+        std::int64_t raw;
+        int decimals;
+        const char* text;
+    };
     const Case cases[] = {
         {125000, 2, "12.50"},
         {125000, 0, "12"},
         {135000, 0, "14"},
         {0, 3, "0.000"},
         {1, 0, "0"},
-        {-40, 2, "0.00"},      // -0.004: no minus sign on a shown zero
-        {-50, 2, "0.00"},      // -0.005: tie, to the even zero
+        {-40, 2, "0.00"}, // -0.004: no minus sign on a shown zero
+        {-50, 2, "0.00"}, // -0.005: tie, to the even zero
         {-150, 2, "-0.02"},
         {12345, 4, "1.2345"},
-        {12345, 7, "1.2345"},  // precision clamped to 4
-        {15000, -2, "2"},      // and to 0
+        {12345, 7, "1.2345"}, // precision clamped to 4
+        {15000, -2, "2"},     // and to 0
         // Rounded past the int64 range; display must still work.
         {kMaxRaw, 0, "922337203685478"},
         {kMinRaw, 0, "-922337203685478"},
         {kMaxRaw, 4, "922337203685477.5807"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raw << " with " << c.decimals);
         EXPECT_EQ(str(Decimal::fromRaw(c.raw).toFixed(c.decimals)), c.text);
     }
@@ -546,16 +621,32 @@ TEST(DecimalFormat, ToFixed)
 
 TEST(DecimalFormat, DecimalsOfDisplayFormat)
 {
-    struct Case { const char *format; int decimals; };
-    const Case cases[] = {
-        {"0.", 0}, {"0", 0}, {"0.0", 1}, {"0.00", 2}, {"0.000", 3}, {"0.0000", 4},
-        {"00.000", 3}, {" 0.00 ", 2},
-        {"0.00000", 4}, {"0.0000000000", 4},
-        // Unreadable settings fall back to two decimals.
-        {"", 2}, {"abc", 2}, {"#,##0.000", 2}, {"0.0#", 2}, {".000", 2},
-        {"0,000", 2}, {"0.000x", 2}, {"0..0", 2},
+    struct Case {
+        const char* format;
+        int decimals;
     };
-    for (const Case &c : cases) {
+    const Case cases[] = {
+        {"0.", 0},
+        {"0", 0},
+        {"0.0", 1},
+        {"0.00", 2},
+        {"0.000", 3},
+        {"0.0000", 4},
+        {"00.000", 3},
+        {" 0.00 ", 2},
+        {"0.00000", 4},
+        {"0.0000000000", 4},
+        // Unreadable settings fall back to two decimals.
+        {"", 2},
+        {"abc", 2},
+        {"#,##0.000", 2},
+        {"0.0#", 2},
+        {".000", 2},
+        {"0,000", 2},
+        {"0.000x", 2},
+        {"0..0", 2},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         EXPECT_EQ(Decimal::decimalsOf(QString::fromUtf8(c.format)), c.decimals);
     }
@@ -563,7 +654,11 @@ TEST(DecimalFormat, DecimalsOfDisplayFormat)
 
 TEST(DecimalFormat, FormatRoundsHalfToEvenAtTheShownPrecision)
 {
-    struct Case { const char *value; const char *format; const char *text; };
+    struct Case {
+        const char* value;
+        const char* format;
+        const char* text;
+    };
     const Case cases[] = {
         {"1234.5678", "0.", "1235"},
         {"2.5", "0.", "2"},
@@ -592,7 +687,7 @@ TEST(DecimalFormat, FormatRoundsHalfToEvenAtTheShownPrecision)
         {"1.235", "garbage", "1.24"},
         {"1.225", "", "1.22"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " as " << c.format);
         EXPECT_EQ(str(dec(c.value).format(QString::fromUtf8(c.format))), c.text);
     }

@@ -21,7 +21,8 @@ protected:
     void insertStock(fb::Transaction& tr, const QString& ck, const QString& sp, const Value& qty,
                      const Value& price = Value())
     {
-        fb::execute(tr, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:ck, :sp, :q, :p)"),
+        fb::execute(tr,
+                    QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:ck, :sp, :q, :p)"),
                     {{"ck", ck}, {"sp", sp}, {"q", qty}, {"p", price}});
     }
 };
@@ -49,7 +50,8 @@ TEST(NamedParamsParse, RewritesNamesOutsideLiteralsAndComments)
 
 TEST_F(FbLayer, ChineseTextRoundTripsExactly)
 {
-    const QString names[] = {QStringLiteral("主仓库"), QStringLiteral("二号库（南）·备用"), QStringLiteral("  带空格  ")};
+    const QString names[] = {QStringLiteral("主仓库"), QStringLiteral("二号库（南）·备用"),
+                             QStringLiteral("  带空格  ")};
     fb::Transaction tr(db);
     for (const QString& name : names)
         fb::execute(tr, QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)"), {{"n", name}});
@@ -63,8 +65,9 @@ TEST_F(FbLayer, ChineseTextRoundTripsExactly)
 
 TEST_F(FbLayer, NumericColumnsRoundTripExactly)
 {
-    const char* texts[] = {"12.3456", "-0.0001", "0", "0.1", "1234567.89", "922337203685477.5807",
-                           "-922337203685477.5808", "100000000000000"};
+    const char* texts[] = {
+        "12.3456",        "-0.0001", "0", "0.1", "1234567.89", "922337203685477.5807", "-922337203685477.5808",
+        "100000000000000"};
     fb::Transaction tr(db);
     int n = 0;
     for (const char* t : texts)
@@ -86,9 +89,10 @@ TEST_F(FbLayer, ComputedNumericsOfOtherScalesBecomeExactDecimals)
     fb::Transaction tr(db);
     insertStock(tr, QStringLiteral("库"), QStringLiteral("A"), Decimal::parse(u"3"), Decimal::parse(u"0.3333"));
     // SPQTY*SPPRICE has scale 8; CAST to (18,2) has scale 2; the integer count scale 0.
-    const auto row = fb::queryOne(tr, QStringLiteral(
-        "SELECT SPQTY*SPPRICE AS M, CAST(SPPRICE AS NUMERIC(18,2)) AS P2, COUNT(*) AS N, "
-        "CAST(0.00005 AS NUMERIC(18,5)) AS TIE, SPPRICE/SPQTY AS Q FROM STOCKINFO GROUP BY SPQTY, SPPRICE"));
+    const auto row = fb::queryOne(
+        tr, QStringLiteral(
+                "SELECT SPQTY*SPPRICE AS M, CAST(SPPRICE AS NUMERIC(18,2)) AS P2, COUNT(*) AS N, "
+                "CAST(0.00005 AS NUMERIC(18,5)) AS TIE, SPPRICE/SPQTY AS Q FROM STOCKINFO GROUP BY SPQTY, SPPRICE"));
     ASSERT_TRUE(row);
     EXPECT_EQ((*row)[u"M"].toDecimal(), Decimal::parse(u"0.9999"));
     EXPECT_EQ((*row)[u"P2"].toDecimal(), Decimal::parse(u"0.33"));
@@ -118,18 +122,23 @@ TEST_F(FbLayer, NullsBooleansDatesAndTimesRoundTrip)
                     {{"n", c.name}, {"d", c.date}});
     }
     for (const Case& c : cases) {
-        const auto r = fb::queryOne(tr, QStringLiteral("SELECT ISVISIBLE FROM REPORTS WHERE REPORTNAME=:n"), {{"n", c.name}});
+        const auto r =
+            fb::queryOne(tr, QStringLiteral("SELECT ISVISIBLE FROM REPORTS WHERE REPORTNAME=:n"), {{"n", c.name}});
         EXPECT_EQ((*r)[0], c.visible);
-        const auto e = fb::queryOne(tr, QStringLiteral("SELECT EMPINDATE FROM ZLEMPLOYEE WHERE EMPCODE=:n"), {{"n", c.name}});
+        const auto e =
+            fb::queryOne(tr, QStringLiteral("SELECT EMPINDATE FROM ZLEMPLOYEE WHERE EMPCODE=:n"), {{"n", c.name}});
         EXPECT_EQ((*e)[0], c.date);
     }
-    const auto visible = fb::query(tr, QStringLiteral("SELECT REPORTNAME FROM REPORTS WHERE ISVISIBLE=TRUE AND \"TYPE\"=1 "
-                                                      "AND REPORTOBJ IS NULL")); // not the starting templates
+    const auto visible =
+        fb::query(tr, QStringLiteral("SELECT REPORTNAME FROM REPORTS WHERE ISVISIBLE=TRUE AND \"TYPE\"=1 "
+                                     "AND REPORTOBJ IS NULL")); // not the starting templates
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0][0].toString(), QStringLiteral("甲"));
 
-    const auto stamp = fb::queryOne(tr, QStringLiteral(
-        "SELECT CAST('2024-03-05 13:14:15' AS TIMESTAMP) AS TS, CAST('08:09:10' AS TIME) AS T FROM RDB$DATABASE"));
+    const auto stamp = fb::queryOne(
+        tr,
+        QStringLiteral(
+            "SELECT CAST('2024-03-05 13:14:15' AS TIMESTAMP) AS TS, CAST('08:09:10' AS TIME) AS T FROM RDB$DATABASE"));
     EXPECT_EQ((*stamp)[u"TS"].toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(13, 14, 15)));
     EXPECT_EQ((*stamp)[u"T"].toTime(), QTime(8, 9, 10));
 }
@@ -145,7 +154,8 @@ TEST_F(FbLayer, BlobsStoreBytesOfAnySize)
     for (const QByteArray& bytes : cases)
         fb::execute(tr, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, REPORTOBJ) VALUES (:n, :b)"),
                     {{"n", QString::number(++n)}, {"b", bytes}});
-    fb::execute(tr, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, REPORTOBJ) VALUES ('null', :b)"), {{"b", Value()}});
+    fb::execute(tr, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, REPORTOBJ) VALUES ('null', :b)"),
+                {{"b", Value()}});
     tr.commit();
 
     fb::Transaction rd(db);
@@ -155,13 +165,15 @@ TEST_F(FbLayer, BlobsStoreBytesOfAnySize)
                                       {{"n", QString::number(++n)}});
         EXPECT_EQ((*row)[0].toBytes(), bytes);
     }
-    EXPECT_TRUE((*fb::queryOne(rd, QStringLiteral("SELECT REPORTOBJ FROM REPORTS WHERE REPORTNAME='null'")))[0].isNull());
+    EXPECT_TRUE(
+        (*fb::queryOne(rd, QStringLiteral("SELECT REPORTOBJ FROM REPORTS WHERE REPORTNAME='null'")))[0].isNull());
 }
 
 TEST_F(FbLayer, ParametersByNameArePreparedOnceAndReused)
 {
     fb::Transaction tr(db);
-    fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES (:ck, :sp, :SP, :qty)"));
+    fb::Statement insert(
+        db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES (:ck, :sp, :SP, :qty)"));
     for (int i = 1; i <= 3; ++i) {
         insert.set(u"CK", QStringLiteral("库")).set(u"sp", QStringLiteral("G%1").arg(i)).set(u"Qty", i);
         EXPECT_EQ(insert.execute(tr), 1);
@@ -188,7 +200,8 @@ TEST_F(FbLayer, BatchReturnsTheSummedAffectedRowCount)
     fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (:ck, :sp, :q)"));
     std::vector<Params> rows;
     for (int i = 0; i < 5; ++i)
-        rows.push_back({{"ck", i < 3 ? QStringLiteral("甲库") : QStringLiteral("乙库")}, {"sp", QStringLiteral("S%1").arg(i)},
+        rows.push_back({{"ck", i < 3 ? QStringLiteral("甲库") : QStringLiteral("乙库")},
+                        {"sp", QStringLiteral("S%1").arg(i)},
                         {"q", Decimal::parse(u"1.5")}});
     EXPECT_EQ(insert.executeBatch(tr, rows), 5);
 
@@ -209,7 +222,9 @@ TEST_F(FbLayer, BatchReturnsTheSummedAffectedRowCount)
     const Case inserts[] = {
         {"INSERT INTO STOCKINFO (CKNAME, SPCODE) SELECT 'copy', SPCODE FROM STOCKINFO WHERE CKNAME=:ck", 3},
         {"INSERT INTO STOCKINFO (CKNAME, SPCODE) /* it's */ SELECT 'copy2', SPCODE FROM STOCKINFO WHERE CKNAME=:ck", 3},
-        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) -- it's VALUES (\n SELECT 'copy3', SPCODE FROM STOCKINFO WHERE CKNAME=:ck", 3},
+        {"INSERT INTO STOCKINFO (CKNAME, SPCODE) -- it's VALUES (\n SELECT 'copy3', SPCODE FROM STOCKINFO WHERE "
+         "CKNAME=:ck",
+         3},
         {"INSERT INTO STOCKINFO (CKNAME, SPCODE) SELECT 'none', SPCODE FROM STOCKINFO WHERE CKNAME=:ck AND 1=0", 0},
         {"INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('one', :ck)", 1},
     };
@@ -235,11 +250,7 @@ TEST_F(FbLayer, PagesFollowTheStatementsOrder)
         QStringList expected;
     };
     const Case cases[] = {
-        {0, 3, {"025", "024", "023"}},
-        {10, 2, {"015", "014"}},
-        {23, 10, {"002", "001"}},
-        {25, 10, {}},
-        {0, 0, {}},
+        {0, 3, {"025", "024", "023"}}, {10, 2, {"015", "014"}}, {23, 10, {"002", "001"}}, {25, 10, {}}, {0, 0, {}},
     };
     for (const Case& c : cases) {
         QStringList got;
@@ -358,8 +369,8 @@ TEST(FbDatabase, CreatesDatabasesWithLargePagesAndTheProgramsCharset)
     const QString file = folder.dataDir() + QStringLiteral("new.fdb");
     fb::Database db = fb::Database::create(fb::ConnectionParams::embedded(file, TestProgramFolder::embeddedUser()));
     fb::Transaction tr(db);
-    const auto row = fb::queryOne(tr, QStringLiteral(
-        "SELECT MON$PAGE_SIZE, TRIM(RDB$CHARACTER_SET_NAME) FROM MON$DATABASE, RDB$DATABASE"));
+    const auto row = fb::queryOne(
+        tr, QStringLiteral("SELECT MON$PAGE_SIZE, TRIM(RDB$CHARACTER_SET_NAME) FROM MON$DATABASE, RDB$DATABASE"));
     EXPECT_EQ((*row)[0].toInt(), 16384);
     EXPECT_EQ((*row)[1].toString(), QStringLiteral("UNICODE_FSS"));
     tr.commit();

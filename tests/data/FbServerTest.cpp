@@ -28,13 +28,17 @@ TEST_F(FbServer, AccountSetOnTheServerKeepsTextAmountsAndBlobsExactly)
     const QByteArray blob(70000, 'x');
     {
         fb::Transaction tr(db);
-        fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES (:ck, :sp, :n, :q)"));
+        fb::Statement insert(
+            db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES (:ck, :sp, :n, :q)"));
         std::vector<fb::Params> rows;
         for (int i = 0; i < 3; ++i)
-            rows.push_back({{"ck", QStringLiteral("主仓库")}, {"sp", QString::number(i)}, {"n", QStringLiteral("螺丝钉")},
+            rows.push_back({{"ck", QStringLiteral("主仓库")},
+                            {"sp", QString::number(i)},
+                            {"n", QStringLiteral("螺丝钉")},
                             {"q", Decimal::parse(u"-0.0001")}});
         EXPECT_EQ(insert.executeBatch(tr, rows), 3);
-        fb::execute(tr, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, REPORTOBJ) VALUES ('单据', :b)"), {{"b", blob}});
+        fb::execute(tr, QStringLiteral("INSERT INTO REPORTS (REPORTNAME, REPORTOBJ) VALUES ('单据', :b)"),
+                    {{"b", blob}});
         tr.commit();
     }
     fb::Transaction tr(db);
@@ -42,7 +46,8 @@ TEST_F(FbServer, AccountSetOnTheServerKeepsTextAmountsAndBlobsExactly)
     EXPECT_EQ((*row)[0].toDecimal(), Decimal::parse(u"-0.0003"));
     EXPECT_EQ((*row)[1].toString(), QStringLiteral("螺丝钉"));
     EXPECT_EQ((*row)[2].toString(), QStringLiteral("主仓库"));
-    EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT REPORTOBJ FROM REPORTS WHERE REPORTNAME='单据'")))[0].toBytes(), blob);
+    EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT REPORTOBJ FROM REPORTS WHERE REPORTNAME='单据'")))[0].toBytes(),
+              blob);
 }
 
 TEST_F(FbServer, CreatesDatabasesAndReattachesOverTcp)

@@ -6,7 +6,8 @@ namespace {
 
 TEST(PasswordHash, VerifiesOnlyTheSecretItWasMadeFrom)
 {
-    const QString secrets[] = {QString(), QStringLiteral("958"), QStringLiteral("Abc!._~9"), QStringLiteral("我的密码")};
+    const QString secrets[] = {QString(), QStringLiteral("958"), QStringLiteral("Abc!._~9"),
+                               QStringLiteral("我的密码")};
     for (const QString& secret : secrets) {
         const QString stored = PasswordHash::make(secret, 1000);
         EXPECT_TRUE(PasswordHash::isHash(stored));
@@ -30,7 +31,9 @@ TEST(PasswordHash, DamagedOrPlainStoredValuesNeverVerify)
 {
     const QString good = PasswordHash::make(QStringLiteral("958"), 1000);
     const QString bad[] = {
-        QStringLiteral("958"), QString(), QStringLiteral("pbkdf2-sha256$x$AAAA$BBBB"),
+        QStringLiteral("958"),
+        QString(),
+        QStringLiteral("pbkdf2-sha256$x$AAAA$BBBB"),
         QStringLiteral("pbkdf2-sha256$0$") + good.section(QLatin1Char('$'), 2),
         good.section(QLatin1Char('$'), 0, 2) + QStringLiteral("$AAAA"),
         QStringLiteral("md5$1000$") + good.section(QLatin1Char('$'), 2),

@@ -10,10 +10,10 @@
 #include "support/TestProgramFolder.h"
 
 #include <QMap>
-#include <map>
-#include <tuple>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -142,23 +142,26 @@ const TableSpec kCatalogueTables[] = {
 QMap<QString, QString> columnTypes(fb::Transaction& tr, const QString& table)
 {
     QMap<QString, QString> types;
-    const auto rows = fb::query(tr, QStringLiteral(
-        "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION, "
-        "f.RDB$CHARACTER_LENGTH, rf.RDB$IDENTITY_TYPE, TRIM(cs.RDB$CHARACTER_SET_NAME) "
-        "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-        "LEFT JOIN RDB$CHARACTER_SETS cs ON cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
-        "WHERE rf.RDB$RELATION_NAME = :t"), {{"t", table}});
+    const auto rows = fb::query(
+        tr,
+        QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION, "
+                       "f.RDB$CHARACTER_LENGTH, rf.RDB$IDENTITY_TYPE, TRIM(cs.RDB$CHARACTER_SET_NAME) "
+                       "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                       "LEFT JOIN RDB$CHARACTER_SETS cs ON cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
+                       "WHERE rf.RDB$RELATION_NAME = :t"),
+        {{"t", table}});
     for (const auto& r : rows) {
         const int type = static_cast<int>(r[1].toInt());
         QString t;
         switch (type) {
         case 37: // VARCHAR
             t = r[6].toString() == QLatin1String("UNICODE_FSS") ? QStringLiteral("V%1").arg(r[4].toInt())
-                                                                  : QStringLiteral("V-") + r[6].toString();
+                                                                : QStringLiteral("V-") + r[6].toString();
             break;
         case 16: // BIGINT and NUMERIC(18,x)
-            t = (r[3].toInt() == 18 && r[2].toInt() == -4) ? QStringLiteral("N")
-                                                            : QStringLiteral("INT64(%1,%2)").arg(r[3].toInt()).arg(r[2].toInt());
+            t = (r[3].toInt() == 18 && r[2].toInt() == -4)
+                    ? QStringLiteral("N")
+                    : QStringLiteral("INT64(%1,%2)").arg(r[3].toInt()).arg(r[2].toInt());
             break;
         case 8: t = r[5].isNull() ? QStringLiteral("I") : QStringLiteral("ID"); break;
         case 23: t = QStringLiteral("B"); break;
@@ -174,11 +177,13 @@ QMap<QString, QString> columnTypes(fb::Transaction& tr, const QString& table)
 QStringList primaryKey(fb::Transaction& tr, const QString& table)
 {
     QStringList cols;
-    for (const auto& r : fb::query(tr, QStringLiteral(
-             "SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS c "
-             "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
-             "WHERE c.RDB$RELATION_NAME = :t AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-             "ORDER BY s.RDB$FIELD_POSITION"), {{"t", table}}))
+    for (const auto& r :
+         fb::query(tr,
+                   QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS c "
+                                  "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                                  "WHERE c.RDB$RELATION_NAME = :t AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                  "ORDER BY s.RDB$FIELD_POSITION"),
+                   {{"t", table}}))
         cols << r[0].toString();
     return cols;
 }
@@ -197,7 +202,8 @@ void expectTables(fb::Database db, const TableSpec* begin, const TableSpec* end)
         EXPECT_EQ(QStringList(actual.keys()), QStringList(expected.keys())) << spec->table;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QString got = actual.value(it.key());
-            const bool anySize = it.value() == QLatin1String("V") && got.startsWith(QLatin1Char('V')) && got != QLatin1String("V-");
+            const bool anySize =
+                it.value() == QLatin1String("V") && got.startsWith(QLatin1Char('V')) && got != QLatin1String("V-");
             if (!anySize) {
                 EXPECT_EQ(got, it.value()) << spec->table << "." << it.key().toStdString();
             }
@@ -206,8 +212,9 @@ void expectTables(fb::Database db, const TableSpec* begin, const TableSpec* end)
             << spec->table;
     }
     QSet<QString> actualTables;
-    for (const auto& r : fb::query(tr, QStringLiteral(
-             "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+    for (const auto& r :
+         fb::query(tr, QStringLiteral(
+                           "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         actualTables.insert(r[0].toString());
     EXPECT_EQ(actualTables, expectedTables);
 }
@@ -261,14 +268,17 @@ TEST(Schema, IdsAreFilledByTheDatabase)
     TestProgramFolder folder;
     fb::Database db = folder.openAccountSet();
     fb::Transaction tr(db);
-    const auto a = fb::Statement(db, QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '饮料') RETURNING ID"))
-                       .executeReturning(tr);
-    const auto b = fb::Statement(db, QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '食品') RETURNING ID"))
-                       .executeReturning(tr);
+    const auto a =
+        fb::Statement(db, QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '饮料') RETURNING ID"))
+            .executeReturning(tr);
+    const auto b =
+        fb::Statement(db, QStringLiteral("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '食品') RETURNING ID"))
+            .executeReturning(tr);
     ASSERT_TRUE(a && b);
     EXPECT_GT((*b)[0].toInt(), (*a)[0].toInt());
-    const auto log = fb::Statement(db, QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02) VALUES ('admin') RETURNING FIELD01"))
-                         .executeReturning(tr);
+    const auto log =
+        fb::Statement(db, QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02) VALUES ('admin') RETURNING FIELD01"))
+            .executeReturning(tr);
     EXPECT_FALSE((*log)[0].isNull());
 }
 
@@ -283,23 +293,23 @@ TEST(Schema, BillListsHaveTheirOrderingAndFilterIndexes)
         bool descending;
     };
     const Case cases[] = {
-        {"BUSBILL", "BILLCODE", true},   {"BUSBILL", "BILLTYPE,DDATE", false},
-        {"RKBILL", "BILLCODE", true},    {"RKBILL", "BILLTYPE,DDATE", false},
-        {"DBBILL", "BILLCODE", true},    {"DBBILL", "DDATE", false},
-        {"PDBILL", "BILLCODE", true},    {"PDBILL", "DDATE", false},
-        {"SKFKBILL", "BILLCODE", true},  {"SKFKBILL", "BILLTYPE,DDATE", false},
-        {"BUSBILL_2", "BILLCODE", false}, {"RKBILL_2", "BILLCODE", false},
-        {"DBBILL_2", "BILLCODE", false}, {"PDBILL_2", "BILLCODE", false},
+        {"BUSBILL", "BILLCODE", true},        {"BUSBILL", "BILLTYPE,DDATE", false},
+        {"RKBILL", "BILLCODE", true},         {"RKBILL", "BILLTYPE,DDATE", false},
+        {"DBBILL", "BILLCODE", true},         {"DBBILL", "DDATE", false},
+        {"PDBILL", "BILLCODE", true},         {"PDBILL", "DDATE", false},
+        {"SKFKBILL", "BILLCODE", true},       {"SKFKBILL", "BILLTYPE,DDATE", false},
+        {"BUSBILL_2", "BILLCODE", false},     {"RKBILL_2", "BILLCODE", false},
+        {"DBBILL_2", "BILLCODE", false},      {"PDBILL_2", "BILLCODE", false},
         {"SKFKBILL_2", "BUSBILLCODE", false}, {"SKFKBILL_2", "BILLCODE", false},
         {"STOCKINFO", "SPCODE", false},
     };
     // table, "SEG1,SEG2", descending — one entry per index
     QMap<QString, std::tuple<QString, QString, bool>> indexes;
-    for (const auto& r : fb::query(tr, QStringLiteral(
-             "SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$RELATION_NAME), TRIM(s.RDB$FIELD_NAME), "
-             "COALESCE(i.RDB$INDEX_TYPE, 0) FROM RDB$INDICES i "
-             "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-             "ORDER BY i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"))) {
+    for (const auto& r : fb::query(
+             tr, QStringLiteral("SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$RELATION_NAME), TRIM(s.RDB$FIELD_NAME), "
+                                "COALESCE(i.RDB$INDEX_TYPE, 0) FROM RDB$INDICES i "
+                                "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                "ORDER BY i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"))) {
         auto& [table, segments, descending] = indexes[r[0].toString()];
         table = r[1].toString();
         segments += (segments.isEmpty() ? QString() : QStringLiteral(",")) + r[2].toString();
@@ -308,8 +318,9 @@ TEST(Schema, BillListsHaveTheirOrderingAndFilterIndexes)
     for (const Case& c : cases) {
         bool found = false;
         for (const auto& [table, segments, descending] : indexes)
-            found = found || (table == QLatin1String(c.table) && segments == QLatin1String(c.segments)
-                              && descending == c.descending);
+            found = found
+                    || (table == QLatin1String(c.table) && segments == QLatin1String(c.segments)
+                        && descending == c.descending);
         EXPECT_TRUE(found) << c.table << "(" << c.segments << ")" << (c.descending ? " DESC" : "");
     }
 }
@@ -319,7 +330,8 @@ TEST(TemplateContent, AdministratorLogsInWithAnEmptyPassword)
     TestProgramFolder folder;
     fb::Database db = folder.openAccountSet();
     fb::Transaction tr(db);
-    const auto rows = fb::query(tr, QStringLiteral("SELECT USERNAME, USERCODE, USESTATE, USERPASSWORD FROM ZLUSERINFO"));
+    const auto rows =
+        fb::query(tr, QStringLiteral("SELECT USERNAME, USERCODE, USESTATE, USERPASSWORD FROM ZLUSERINFO"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][u"USERNAME"].toString(), QStringLiteral("admin"));
     EXPECT_EQ(rows[0][u"USERCODE"].toString(), QStringLiteral("admin"));
@@ -336,27 +348,89 @@ TEST(TemplateContent, OneCompanyRowAndStartingNamedLists)
     fb::Database db = folder.openAccountSet();
     fb::Transaction tr(db);
     EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM ZLCOMPANY")))[0].toInt(), 1);
-    EXPECT_FALSE((*fb::queryOne(tr, QStringLiteral("SELECT COMPANYNAME FROM ZLCOMPANY")))[0].toString().trimmed().isEmpty());
+    EXPECT_FALSE(
+        (*fb::queryOne(tr, QStringLiteral("SELECT COMPANYNAME FROM ZLCOMPANY")))[0].toString().trimmed().isEmpty());
     // units, settlement and delivery methods, in and out types, fee types
     for (int type : {6, 7, 8, 10, 11, 12}) {
         const auto n = fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM ZLTYPE WHERE \"TYPE\"=:t"), {{"t", type}});
         EXPECT_GT((*n)[0].toInt(), 0) << "named list " << type;
     }
     for (const char* empty : {"ZLSPINFO", "ZLCUSTOM", "ZLEMPLOYEE", "ZLCKINFO", "ZLBANK", "BUSBILL", "STOCKINFO"})
-        EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))))[0].toInt(), 0)
+        EXPECT_EQ((*fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))))[0].toInt(),
+                  0)
             << empty;
 }
 
 // Every second-level main-menu item, by its name.
 const char* const kMenuItems[] = {
-    "mmSysSet", "mmOperMan", "mmModWenTi", "mmModPas", "mmBackup", "mmRest", "mmSQL", "mmClean", "mmClose", "N9",
-    "mmLock", "mmOut", "mmSpInfo", "mmCustom", "mmEmp", "mmCkInfo", "mmZlBank", "mmColor", "mmPinPai", "mmSpKG",
-    "mmDW", "mmMoneyType", "mmShType", "mmCarNO", "mmOutType", "mmInType", "mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH",
-    "mmCKPD", "mmCKDB", "mmSPRK", "mmSPCK", "mmViewStock", "mmJXCSUM", "mmJXCDetail", "mmInOutDetailByUnit",
-    "mmInitGetMoney", "mmInitPayMoney", "mmYsMoney", "mmYfMoney", "mmSXSK", "mmJHFK", "mmSZMoney", "mmYs", "mmYf",
-    "mmBankDetail", "mmSXCHDetail", "mmSXTHDetail", "mmCKJHDetail", "mmCKTHDetail", "mmSPRKDetail", "mmSPCKDetail",
-    "mmKCPDDetail", "mmCKDBDetail", "mmCKCount", "mmXSCount", "mmOtherCount", "mmSpLR", "mmBillLR",
-    "mmDaySaleReport", "mmMonthSaleReport", "mmYearSaleReport", "mmkhsum", "mmEmpSum", "mmHelp", "mmAbout",
+    "mmSysSet",
+    "mmOperMan",
+    "mmModWenTi",
+    "mmModPas",
+    "mmBackup",
+    "mmRest",
+    "mmSQL",
+    "mmClean",
+    "mmClose",
+    "N9",
+    "mmLock",
+    "mmOut",
+    "mmSpInfo",
+    "mmCustom",
+    "mmEmp",
+    "mmCkInfo",
+    "mmZlBank",
+    "mmColor",
+    "mmPinPai",
+    "mmSpKG",
+    "mmDW",
+    "mmMoneyType",
+    "mmShType",
+    "mmCarNO",
+    "mmOutType",
+    "mmInType",
+    "mmCKJH",
+    "mmCKTH",
+    "mmSXCH",
+    "mmSXTH",
+    "mmCKPD",
+    "mmCKDB",
+    "mmSPRK",
+    "mmSPCK",
+    "mmViewStock",
+    "mmJXCSUM",
+    "mmJXCDetail",
+    "mmInOutDetailByUnit",
+    "mmInitGetMoney",
+    "mmInitPayMoney",
+    "mmYsMoney",
+    "mmYfMoney",
+    "mmSXSK",
+    "mmJHFK",
+    "mmSZMoney",
+    "mmYs",
+    "mmYf",
+    "mmBankDetail",
+    "mmSXCHDetail",
+    "mmSXTHDetail",
+    "mmCKJHDetail",
+    "mmCKTHDetail",
+    "mmSPRKDetail",
+    "mmSPCKDetail",
+    "mmKCPDDetail",
+    "mmCKDBDetail",
+    "mmCKCount",
+    "mmXSCount",
+    "mmOtherCount",
+    "mmSpLR",
+    "mmBillLR",
+    "mmDaySaleReport",
+    "mmMonthSaleReport",
+    "mmYearSaleReport",
+    "mmkhsum",
+    "mmEmpSum",
+    "mmHelp",
+    "mmAbout",
 };
 
 TEST(TemplateContent, ModuleCatalogueHasAScreenRowPerMenuItemAndTheirControls)
@@ -395,32 +469,33 @@ TEST(TemplateContent, ModuleCatalogueHasAScreenRowPerMenuItemAndTheirControls)
         const char* control;
     };
     const Case controls[] = {
-        {"mmSXCH", "btnConfir"}, {"mmSXCH", "btnCancel"}, {"mmSpInfo", "btnPrint"}, {"mmInOutSum", "btnPrint"},
-        {"mmViewStock", "miRecountStock"}, {"mmSZMoney", "btnConfir"}, {"mmOperMan", "btnSaveRights"},
+        {"mmSXCH", "btnConfir"},        {"mmSXCH", "btnCancel"},           {"mmSpInfo", "btnPrint"},
+        {"mmInOutSum", "btnPrint"},     {"mmViewStock", "miRecountStock"}, {"mmSZMoney", "btnConfir"},
+        {"mmOperMan", "btnSaveRights"},
     };
     for (const Case& c : controls) {
-        const auto row = fb::queryOne(tr, QStringLiteral(
-            "SELECT COUNT(*) FROM ZLFUNMODULE c JOIN ZLFUNMODULE s ON s.MAINKEY = c.UPKEY "
-            "WHERE s.MODULEENNAME = :s AND c.MODULEENNAME = :c"), {{"s", QString::fromLatin1(c.screen)},
-                                                                   {"c", QString::fromLatin1(c.control)}});
+        const auto row =
+            fb::queryOne(tr,
+                         QStringLiteral("SELECT COUNT(*) FROM ZLFUNMODULE c JOIN ZLFUNMODULE s ON s.MAINKEY = c.UPKEY "
+                                        "WHERE s.MODULEENNAME = :s AND c.MODULEENNAME = :c"),
+                         {{"s", QString::fromLatin1(c.screen)}, {"c", QString::fromLatin1(c.control)}});
         EXPECT_EQ((*row)[0].toInt(), 1) << c.screen << "/" << c.control;
     }
 
     // the administrator holds an allowed copy of the whole catalogue
-    const auto copy = fb::queryOne(tr, QStringLiteral(
-        "SELECT COUNT(*), MIN(CANPOP) FROM ZLUSERMODULE WHERE USERCODE='admin'"));
+    const auto copy =
+        fb::queryOne(tr, QStringLiteral("SELECT COUNT(*), MIN(CANPOP) FROM ZLUSERMODULE WHERE USERCODE='admin'"));
     EXPECT_EQ((*copy)[0].toInt(), static_cast<int64_t>(byKey.size()));
     EXPECT_EQ((*copy)[1].toInt(), 1);
 }
 
 TEST(SqlScriptSplit, SplitsAtSemicolonsOutsideLiteralsAndComments)
 {
-    const QString script = QStringLiteral(
-        "-- heading; not a statement\n"
-        "CREATE TABLE A (X VARCHAR(10));\n"
-        "INSERT INTO A VALUES ('a;b');  /* ; */\n"
-        "INSERT INTO \"A\" VALUES ('it''s;');\n"
-        "-- trailing comment only\n");
+    const QString script = QStringLiteral("-- heading; not a statement\n"
+                                          "CREATE TABLE A (X VARCHAR(10));\n"
+                                          "INSERT INTO A VALUES ('a;b');  /* ; */\n"
+                                          "INSERT INTO \"A\" VALUES ('it''s;');\n"
+                                          "-- trailing comment only\n");
     const QStringList parts = SqlScript::split(script);
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[1], QStringLiteral("INSERT INTO A VALUES ('a;b')"));

@@ -1,5 +1,5 @@
-#include "data/IniFile.h"
 #include "data/SysSettings.h"
+#include "data/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,8 +37,8 @@ std::string modeOf(const QString& path)
             digit(QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther)};
 }
 
-constexpr auto kWorldReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr auto kWorldReadable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 class SettingsFolder : public ::testing::Test {
 protected:
@@ -79,15 +79,41 @@ TEST_F(SettingsCreation, WritesTheCreatedValuesInFileOrder)
     // The whole file, line by line: order and section spelling matter to the
     // older program versions that share these files.
     const QStringList expected = {
-        "[FloatSet]", "PriceSet=0.00", "CountSet=0.", "MoneySet=0.00",
-        "[SysSet]", "SavedPopPrint=0", "SaveAndSh=0", "DefaultEmp=", "DefaultCK=",
-        "FontSize=8", "MultiDB=326", "iPage=0", "PageCount=100", "IfLogin=0", "ManType=0",
-        "AutoDir=" + dir() + "Backup", "HelpTip=0", "DBType=326", "AutoSpCode=1",
-        "AutoEmpCode=1", "AutoCusCode=1", "LastLoginUser=admin", "iOutPriceInCos=0",
-        "iDefaultUI=1", "iInPriceInCos=0", "iPageSize=50", "iStockTip=0", "iShowZero=0",
-        "iShowWarning=0", "SpState=0",
-        "[Servercfg]", "ServerIP=127.0.0.1", "LoginNetName=SYSDBA", "PWD=958",
-        "",  // after the final line end
+        "[FloatSet]",
+        "PriceSet=0.00",
+        "CountSet=0.",
+        "MoneySet=0.00",
+        "[SysSet]",
+        "SavedPopPrint=0",
+        "SaveAndSh=0",
+        "DefaultEmp=",
+        "DefaultCK=",
+        "FontSize=8",
+        "MultiDB=326",
+        "iPage=0",
+        "PageCount=100",
+        "IfLogin=0",
+        "ManType=0",
+        "AutoDir=" + dir() + "Backup",
+        "HelpTip=0",
+        "DBType=326",
+        "AutoSpCode=1",
+        "AutoEmpCode=1",
+        "AutoCusCode=1",
+        "LastLoginUser=admin",
+        "iOutPriceInCos=0",
+        "iDefaultUI=1",
+        "iInPriceInCos=0",
+        "iPageSize=50",
+        "iStockTip=0",
+        "iShowZero=0",
+        "iShowWarning=0",
+        "SpState=0",
+        "[Servercfg]",
+        "ServerIP=127.0.0.1",
+        "LoginNetName=SYSDBA",
+        "PWD=958",
+        "", // after the final line end
     };
     const QStringList actual = QString::fromStdString(readIni()).split(u'\n');
     for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i) {
@@ -98,10 +124,10 @@ TEST_F(SettingsCreation, WritesTheCreatedValuesInFileOrder)
     IniFile ini(iniPath());
     ASSERT_TRUE(ini.load());
     const std::pair<QStringView, QStringView> onlyRead[] = {
-        {K::SysSet, K::SameSpName}, {K::SysSet, K::SameSpKg}, {K::SysSet, K::IME},
-        {K::SysSet, K::Printer}, {K::SysSet, K::printfclosefrm}, {K::SysSet, K::reportsstate},
-        {K::SysSet, K::NewDBPwd}, {K::Servercfg, K::ServerPort}, {K::Servercfg, K::UKEY},
-        {K::Servercfg, K::LocalUser}, {K::Servercfg, K::CloudUser}, {K::Servercfg, K::CloudPort},
+        {K::SysSet, K::SameSpName},   {K::SysSet, K::SameSpKg},       {K::SysSet, K::IME},
+        {K::SysSet, K::Printer},      {K::SysSet, K::printfclosefrm}, {K::SysSet, K::reportsstate},
+        {K::SysSet, K::NewDBPwd},     {K::Servercfg, K::ServerPort},  {K::Servercfg, K::UKEY},
+        {K::Servercfg, K::LocalUser}, {K::Servercfg, K::CloudUser},   {K::Servercfg, K::CloudPort},
     };
     for (const auto& [section, key] : onlyRead)
         EXPECT_FALSE(ini.value(section, key)) << key.toString().toStdString();
@@ -113,8 +139,8 @@ TEST_F(SettingsCreation, NewFileIsOwnerOnlyAndLoadsAsCreated)
     EXPECT_EQ(modeOf(iniPath()), "600");
 
     const SysSettings s = SysSettings::load(dir());
-    EXPECT_EQ(s.countSet, "0.");  // the created value, not the read default "0.00"
-    EXPECT_EQ(s.pwd, "958");      // stored plain, still the same password
+    EXPECT_EQ(s.countSet, "0."); // the created value, not the read default "0.00"
+    EXPECT_EQ(s.pwd, "958");     // stored plain, still the same password
     EXPECT_EQ(s.autoDir, dir() + "Backup");
     EXPECT_EQ(s.dbType, SysSettings::DbLocal);
 }
@@ -137,34 +163,61 @@ using SettingsReading = SettingsFolder;
 
 TEST_F(SettingsReading, MissingAndEmptyFilesGiveTheReadDefaults)
 {
-    struct IntField { const char* name; int SysSettings::* field; int expected; };
+    struct IntField {
+        const char* name;
+        int SysSettings::*field;
+        int expected;
+    };
     const IntField ints[] = {
-        {"SavedPopPrint", &SysSettings::savedPopPrint, 0}, {"SaveAndSh", &SysSettings::saveAndSh, 0},
-        {"FontSize", &SysSettings::fontSize, 8}, {"MultiDB", &SysSettings::multiDB, 326},
-        {"iPage", &SysSettings::iPage, 0}, {"PageCount", &SysSettings::pageCount, 100},
-        {"IfLogin", &SysSettings::ifLogin, 0}, {"ManType", &SysSettings::manType, 0},
-        {"HelpTip", &SysSettings::helpTip, 0}, {"DBType", &SysSettings::dbType, 326},
-        {"AutoSpCode", &SysSettings::autoSpCode, 1}, {"AutoEmpCode", &SysSettings::autoEmpCode, 1},
+        {"SavedPopPrint", &SysSettings::savedPopPrint, 0},
+        {"SaveAndSh", &SysSettings::saveAndSh, 0},
+        {"FontSize", &SysSettings::fontSize, 8},
+        {"MultiDB", &SysSettings::multiDB, 326},
+        {"iPage", &SysSettings::iPage, 0},
+        {"PageCount", &SysSettings::pageCount, 100},
+        {"IfLogin", &SysSettings::ifLogin, 0},
+        {"ManType", &SysSettings::manType, 0},
+        {"HelpTip", &SysSettings::helpTip, 0},
+        {"DBType", &SysSettings::dbType, 326},
+        {"AutoSpCode", &SysSettings::autoSpCode, 1},
+        {"AutoEmpCode", &SysSettings::autoEmpCode, 1},
         {"AutoCusCode", &SysSettings::autoCusCode, 1},
-        {"iOutPriceInCos", &SysSettings::iOutPriceInCos, 0}, {"iDefaultUI", &SysSettings::iDefaultUI, 1},
-        {"iInPriceInCos", &SysSettings::iInPriceInCos, 0}, {"iPageSize", &SysSettings::iPageSize, 50},
-        {"iStockTip", &SysSettings::iStockTip, 0}, {"iShowZero", &SysSettings::iShowZero, 0},
-        {"iShowWarning", &SysSettings::iShowWarning, 0}, {"SpState", &SysSettings::spState, 0},
-        {"SameSpName", &SysSettings::sameSpName, 0}, {"SameSpKg", &SysSettings::sameSpKg, 0},
+        {"iOutPriceInCos", &SysSettings::iOutPriceInCos, 0},
+        {"iDefaultUI", &SysSettings::iDefaultUI, 1},
+        {"iInPriceInCos", &SysSettings::iInPriceInCos, 0},
+        {"iPageSize", &SysSettings::iPageSize, 50},
+        {"iStockTip", &SysSettings::iStockTip, 0},
+        {"iShowZero", &SysSettings::iShowZero, 0},
+        {"iShowWarning", &SysSettings::iShowWarning, 0},
+        {"SpState", &SysSettings::spState, 0},
+        {"SameSpName", &SysSettings::sameSpName, 0},
+        {"SameSpKg", &SysSettings::sameSpKg, 0},
         {"printfclosefrm", &SysSettings::printfCloseFrm, 0},
         {"reportsstate", &SysSettings::reportsState, 0},
     };
-    struct TextField { const char* name; QString SysSettings::* field; QString expected; };
+    struct TextField {
+        const char* name;
+        QString SysSettings::*field;
+        QString expected;
+    };
     const TextField texts[] = {
-        {"PriceSet", &SysSettings::priceSet, "0.00"}, {"CountSet", &SysSettings::countSet, "0.00"},
-        {"MoneySet", &SysSettings::moneySet, "0.00"}, {"DefaultEmp", &SysSettings::defaultEmp, ""},
-        {"DefaultCK", &SysSettings::defaultCK, ""}, {"AutoDir", &SysSettings::autoDir, dir() + "Backup"},
-        {"LastLoginUser", &SysSettings::lastLoginUser, "admin"}, {"IME", &SysSettings::ime, ""},
-        {"Printer", &SysSettings::printer, "请选择打印机"}, {"NewDBPwd", &SysSettings::newDBPwd, "958"},
+        {"PriceSet", &SysSettings::priceSet, "0.00"},
+        {"CountSet", &SysSettings::countSet, "0.00"},
+        {"MoneySet", &SysSettings::moneySet, "0.00"},
+        {"DefaultEmp", &SysSettings::defaultEmp, ""},
+        {"DefaultCK", &SysSettings::defaultCK, ""},
+        {"AutoDir", &SysSettings::autoDir, dir() + "Backup"},
+        {"LastLoginUser", &SysSettings::lastLoginUser, "admin"},
+        {"IME", &SysSettings::ime, ""},
+        {"Printer", &SysSettings::printer, "请选择打印机"},
+        {"NewDBPwd", &SysSettings::newDBPwd, "958"},
         {"ServerIP", &SysSettings::serverIP, "127.0.0.1"},
-        {"LoginNetName", &SysSettings::loginNetName, "SYSDBA"}, {"PWD", &SysSettings::pwd, "958"},
-        {"ServerPort", &SysSettings::serverPort, "9291"}, {"UKEY", &SysSettings::ukey, ""},
-        {"LocalUser", &SysSettings::localUser, "SYSDBA"}, {"CloudUser", &SysSettings::cloudUser, "SYSDBA"},
+        {"LoginNetName", &SysSettings::loginNetName, "SYSDBA"},
+        {"PWD", &SysSettings::pwd, "958"},
+        {"ServerPort", &SysSettings::serverPort, "9291"},
+        {"UKEY", &SysSettings::ukey, ""},
+        {"LocalUser", &SysSettings::localUser, "SYSDBA"},
+        {"CloudUser", &SysSettings::cloudUser, "SYSDBA"},
         {"CloudPort", &SysSettings::cloudPort, "9291"},
     };
     auto expectDefaults = [&](const SysSettings& s) {
@@ -204,17 +257,26 @@ TEST_F(SettingsReading, SectionAndKeyNamesIgnoreCase)
 TEST_F(SettingsReading, NumbersThatDoNotParseTakeTheDefault)
 {
     // Keys whose defaults are not 0, so a failed parse that yields 0 shows.
-    struct Case { const char* stored; std::optional<int> parsed; };
+    struct Case {
+        const char* stored;
+        std::optional<int> parsed;
+    };
     const Case cases[] = {
-        {"abc", std::nullopt}, {"", std::nullopt}, {"12abc", std::nullopt},
-        {"1.5", std::nullopt}, {"0x10", std::nullopt}, {"99999999999", std::nullopt},
-        {"12", 12}, {"  12  ", 12}, {"-3", -3}, {"0", 0},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"12", 12},
+        {"  12  ", 12},
+        {"-3", -3},
+        {"0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("stored \"") + c.stored + '"');
         const std::string v = c.stored;
-        writeIni("[SysSet]\nFontSize=" + v + "\nPageCount=" + v + "\nDBType=" + v
-                 + "\niPageSize=" + v + "\n");
+        writeIni("[SysSet]\nFontSize=" + v + "\nPageCount=" + v + "\nDBType=" + v + "\niPageSize=" + v + "\n");
         const SysSettings s = SysSettings::load(dir());
         EXPECT_EQ(s.fontSize, c.parsed.value_or(8));
         EXPECT_EQ(s.pageCount, c.parsed.value_or(100));
@@ -225,17 +287,17 @@ TEST_F(SettingsReading, NumbersThatDoNotParseTakeTheDefault)
 
 TEST_F(SettingsReading, WhatCountsAsAnEntry)
 {
-    writeIni("FontSize=20\n"               // above any section
+    writeIni("FontSize=20\n" // above any section
              "[SysSet]\n"
              "; FontSize=12\n"
              "#DBType=929\n"
-             "Printer=\n"                  // cleared on purpose: stays empty
+             "Printer=\n" // cleared on purpose: stays empty
              "iPageSize=20\n"
-             "iPageSize=30\n"              // a repeat does not count
+             "iPageSize=30\n" // a repeat does not count
              "  DefaultEmp =  张三  \n"
              "[Servercfg]\n"
-             "UKEY=k=v==\n"                // only the first '=' separates
-             "PageCount=7\n");             // wrong section
+             "UKEY=k=v==\n"    // only the first '=' separates
+             "PageCount=7\n"); // wrong section
     const SysSettings s = SysSettings::load(dir());
     EXPECT_EQ(s.fontSize, 8);
     EXPECT_EQ(s.dbType, 326);
@@ -257,7 +319,7 @@ TEST_F(SettingsReading, WindowsFileWithBomAndChineseValues)
     const SysSettings s = SysSettings::load(dir());
     EXPECT_EQ(s.defaultCK, "主仓库");
     EXPECT_EQ(s.defaultEmp, "张三");
-    EXPECT_EQ(s.fontSize, 10);  // no stray '\r' left on the value
+    EXPECT_EQ(s.fontSize, 10); // no stray '\r' left on the value
     EXPECT_EQ(s.pwd, "密码");
 }
 
@@ -310,38 +372,33 @@ TEST_F(SettingsWriting, ChangesOneKeyAndKeepsTheRest)
     };
     const Case cases[] = {
         {"in place, spacing kept", windows, K::SysSet, K::iPageSize, "80",
-         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择",
-               "FontSize=8", "Legacy=keep me", "iPageSize = 80", "", "; 服务器", "[Servercfg]",
-               "ServerIP=127.0.0.1"})},
+         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择", "FontSize=8",
+               "Legacy=keep me", "iPageSize = 80", "", "; 服务器", "[Servercfg]", "ServerIP=127.0.0.1"})},
         {"other letter case keeps the file's spelling", windows, u"sysset", u"IPAGESIZE", "80",
-         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择",
-               "FontSize=8", "Legacy=keep me", "iPageSize = 80", "", "; 服务器", "[Servercfg]",
-               "ServerIP=127.0.0.1"})},
+         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择", "FontSize=8",
+               "Legacy=keep me", "iPageSize = 80", "", "; 服务器", "[Servercfg]", "ServerIP=127.0.0.1"})},
         {"new key after the section's last entry", windows, K::SysSet, K::DefaultCK, "主仓库",
-         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择",
-               "FontSize=8", "Legacy=keep me", "iPageSize = 50", "DefaultCK=主仓库", "",
-               "; 服务器", "[Servercfg]", "ServerIP=127.0.0.1"})},
+         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择", "FontSize=8",
+               "Legacy=keep me", "iPageSize = 50", "DefaultCK=主仓库", "", "; 服务器", "[Servercfg]",
+               "ServerIP=127.0.0.1"})},
         {"new key in the first section", windows, K::FloatSet, K::CountSet, "0.",
-         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "CountSet=0.", "", "[SysSet]",
-               "# 由用户选择", "FontSize=8", "Legacy=keep me", "iPageSize = 50", "", "; 服务器",
-               "[Servercfg]", "ServerIP=127.0.0.1"})},
+         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "CountSet=0.", "", "[SysSet]", "# 由用户选择",
+               "FontSize=8", "Legacy=keep me", "iPageSize = 50", "", "; 服务器", "[Servercfg]", "ServerIP=127.0.0.1"})},
         {"new key in the last section", windows, K::Servercfg, K::PWD, "OTU4",
-         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择",
-               "FontSize=8", "Legacy=keep me", "iPageSize = 50", "", "; 服务器", "[Servercfg]",
-               "ServerIP=127.0.0.1", "PWD=OTU4"})},
+         crlf({"; 禾岚进销存", "[FloatSet]", "PriceSet=0.00", "", "[SysSet]", "# 由用户选择", "FontSize=8",
+               "Legacy=keep me", "iPageSize = 50", "", "; 服务器", "[Servercfg]", "ServerIP=127.0.0.1", "PWD=OTU4"})},
         {"new section at the end", "[SysSet]\r\nFontSize=8\r\n", u"Extra", u"A", "1",
          crlf({"[SysSet]", "FontSize=8", "[Extra]", "A=1"})},
         {"no line end after the last line", "[SysSet]\nFontSize=8", K::SysSet, K::DBType, "929",
          "[SysSet]\nFontSize=8\nDBType=929\n"},
-        {"repeated key: the first one changes", "[SysSet]\nFontSize=9\nFontSize=10\n", K::SysSet,
-         K::FontSize, "12", "[SysSet]\nFontSize=12\nFontSize=10\n"},
+        {"repeated key: the first one changes", "[SysSet]\nFontSize=9\nFontSize=10\n", K::SysSet, K::FontSize, "12",
+         "[SysSet]\nFontSize=12\nFontSize=10\n"},
         {"commented-out key is not the key", "[SysSet]\n;FontSize=8\n", K::SysSet, K::FontSize, "9",
          "[SysSet]\nFontSize=9\n;FontSize=8\n"},
-        {"same key above the sections is another key", "FontSize=1\n[SysSet]\n", K::SysSet,
-         K::FontSize, "9", "FontSize=1\n[SysSet]\nFontSize=9\n"},
-        {"BOM kept once, foreign bytes untouched",
-         "\xEF\xBB\xBF[SysSet]\r\nDefaultEmp=\xD5\xC5\xC8\xFD\r\n", K::SysSet, K::FontSize, "9",
-         "\xEF\xBB\xBF[SysSet]\r\nDefaultEmp=\xD5\xC5\xC8\xFD\r\nFontSize=9\r\n"},
+        {"same key above the sections is another key", "FontSize=1\n[SysSet]\n", K::SysSet, K::FontSize, "9",
+         "FontSize=1\n[SysSet]\nFontSize=9\n"},
+        {"BOM kept once, foreign bytes untouched", "\xEF\xBB\xBF[SysSet]\r\nDefaultEmp=\xD5\xC5\xC8\xFD\r\n", K::SysSet,
+         K::FontSize, "9", "\xEF\xBB\xBF[SysSet]\r\nDefaultEmp=\xD5\xC5\xC8\xFD\r\nFontSize=9\r\n"},
         {"missing file: new with LF", "", K::SysSet, K::FontSize, "9", "[SysSet]\nFontSize=9\n"},
     };
     for (const Case& c : cases) {
@@ -366,7 +423,11 @@ TEST_F(SettingsWriting, LeavesTheFileReadableByItsOwnerOnly)
 
 TEST_F(SettingsWriting, RefusesWhatWouldNotReadBackAsOneEntry)
 {
-    struct Case { const char* name; QStringView section, key; QString value; };
+    struct Case {
+        const char* name;
+        QStringView section, key;
+        QString value;
+    };
     const Case cases[] = {
         {"line break in value", K::SysSet, K::DefaultEmp, "x\n[Servercfg]\nPWD=1"},
         {"carriage return in value", K::SysSet, K::DefaultEmp, "x\r"},
@@ -392,8 +453,7 @@ TEST_F(SettingsWriting, FailureMessageNamesTheFile)
         FAIL() << "writing into a missing folder succeeded";
     } catch (const std::runtime_error& e) {
         const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(SysSettings::filePath(missingFolder))))
-            << e.what();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(SysSettings::filePath(missingFolder)))) << e.what();
     }
 }
 
@@ -404,23 +464,26 @@ using SettingsPassword = SettingsFolder;
 
 TEST_F(SettingsPassword, DecodesStrictBase64OfTextOnly)
 {
-    struct Case { QString stored; QString expected; };
+    struct Case {
+        QString stored;
+        QString expected;
+    };
     const Case cases[] = {
         {"OTU4", "958"},
         {"OTU4OQ==", "9589"},
         {"5a+G56CB", "密码"},
-        {"958", "958"},            // the plain value a new file holds
+        {"958", "958"}, // the plain value a new file holds
         {"", ""},
-        {"OTU", "OTU"},            // length not a multiple of 4
+        {"OTU", "OTU"}, // length not a multiple of 4
         {"OTU4=", "OTU4="},
-        {"OT=U", "OT=U"},          // padding inside
-        {"A===", "A==="},          // too much padding
+        {"OT=U", "OT=U"}, // padding inside
+        {"A===", "A==="}, // too much padding
         {"====", "===="},
         {"OT U", "OT U"},
         {"OTU*", "OTU*"},
-        {"OTU4OR==", "OTU4OR=="},  // non-zero unused bits
-        {"admin123", "admin123"},  // well-formed, but decodes to no text
-        {"AAAA", "AAAA"},          // decodes to NUL bytes
+        {"OTU4OR==", "OTU4OR=="}, // non-zero unused bits
+        {"admin123", "admin123"}, // well-formed, but decodes to no text
+        {"AAAA", "AAAA"},         // decodes to NUL bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(SysSettings::decodePassword(c.stored), c.expected) << c.stored.toStdString();
@@ -430,8 +493,7 @@ TEST_F(SettingsPassword, EncodeDecodeRoundTrip)
 {
     EXPECT_EQ(SysSettings::encodePassword("958"), "OTU4");
     for (const QString plain : {"958", "新密码", "p@ss word==", "a", "ab"}) {
-        EXPECT_EQ(SysSettings::decodePassword(SysSettings::encodePassword(plain)), plain)
-            << plain.toStdString();
+        EXPECT_EQ(SysSettings::decodePassword(SysSettings::encodePassword(plain)), plain) << plain.toStdString();
     }
 }
 

@@ -54,10 +54,12 @@ TEST_F(TdmServices, BillNumbersCountPerPrefixAndRestartEachDay)
 
 TEST_F(TdmServices, AutoCodesFollowTheHighestCodeOfTheirLetter)
 {
-    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QStringLiteral("S00001"));
+    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")),
+              QStringLiteral("S00001"));
     t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE) VALUES ('S00007')"));
     t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE) VALUES ('K00100')"));
-    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")), QStringLiteral("S00008"));
+    EXPECT_EQ(GetAutoCode(dm, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")),
+              QStringLiteral("S00008"));
     ui.expectNothingMore();
 
     // a hand-made code with letters where the digits go
@@ -79,12 +81,14 @@ TEST_F(TdmServices, StockCheckComparesWithTheStockOnHand)
         bool more;
     };
     const Case cases[] = {
-        {"S1", "主仓库", "5", false},      {"S1", "主仓库", "5.0001", true}, {"S1", "主仓库", "-1", false},
-        {"S9", "主仓库", "1", true},       {"S1", "二号库", "1", true},      {"S2", "主仓库", "0", false},
+        {"S1", "主仓库", "5", false},     {"S1", "主仓库", "5.0001", true}, {"S1", "主仓库", "-1", false},
+        {"S9", "主仓库", "1", true},      {"S1", "二号库", "1", true},      {"S2", "主仓库", "0", false},
         {"S2", "主仓库", "0.0001", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dm.CheckStock(QString::fromUtf8(c.sp), QString::fromUtf8(c.ck), Decimal::parse(QString::fromUtf8(c.qty))), c.more)
+        EXPECT_EQ(
+            dm.CheckStock(QString::fromUtf8(c.sp), QString::fromUtf8(c.ck), Decimal::parse(QString::fromUtf8(c.qty))),
+            c.more)
             << c.sp << " " << c.ck << " " << c.qty;
 }
 
@@ -132,8 +136,10 @@ TEST_F(TdmServices, PagesOfAListComeFromTheDatabase)
 
 TEST_F(TdmServices, UnsettledAmountIsCalculatedExactly)
 {
-    t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, YSMONEY, GETEDMONEY) VALUES ('a', 'XS', 100.1, 30.05)"));
-    t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, YSMONEY, GETEDMONEY) VALUES ('b', 'XS', 12.3456, NULL)"));
+    t.exec(QStringLiteral(
+        "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, YSMONEY, GETEDMONEY) VALUES ('a', 'XS', 100.1, 30.05)"));
+    t.exec(QStringLiteral(
+        "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, YSMONEY, GETEDMONEY) VALUES ('b', 'XS', 12.3456, NULL)"));
     t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, YSMONEY, GETEDMONEY) VALUES ('c', 'XS', NULL, 5)"));
     DataSet list(QStringLiteral("SELECT * FROM BUSBILL WHERE BILLTYPE='XS' ORDER BY BILLCODE"));
     dm.CalcFields(list);
@@ -161,9 +167,10 @@ TEST_F(TdmServices, LogRowsRecordOperatorTimeAndAction)
 
 TEST_F(TdmServices, CaptionsMatchTheirFilterWithoutRegardToCase)
 {
-    dm.captions().replaceAll({{QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral(" 货号 "), QString()},
-                              {QStringLiteral("BUSBILL"), QStringLiteral("CUSNAME"), QStringLiteral("客户"), QStringLiteral("SXCH")},
-                              {QStringLiteral("BUSBILL"), QStringLiteral("CUSNAME"), QStringLiteral("供应商"), QStringLiteral("CKJH")}});
+    dm.captions().replaceAll(
+        {{QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral(" 货号 "), QString()},
+         {QStringLiteral("BUSBILL"), QStringLiteral("CUSNAME"), QStringLiteral("客户"), QStringLiteral("SXCH")},
+         {QStringLiteral("BUSBILL"), QStringLiteral("CUSNAME"), QStringLiteral("供应商"), QStringLiteral("CKJH")}});
     struct Case {
         const char* filter;
         const char* expected;
@@ -178,7 +185,8 @@ TEST_F(TdmServices, CaptionsMatchTheirFilterWithoutRegardToCase)
         {"FTABLENAME=", "商品名称"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dm.GetFieldInfoOnlyOne(QStringLiteral("商品名称"), QString::fromUtf8(c.filter)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(dm.GetFieldInfoOnlyOne(QStringLiteral("商品名称"), QString::fromUtf8(c.filter)),
+                  QString::fromUtf8(c.expected))
             << c.filter;
     EXPECT_EQ(dm.GetFieldInfo(QStringLiteral("FTABLENAME='ZLCUSTOM'")), QString());
 }
@@ -204,13 +212,15 @@ TEST_F(TdmServices, StockWarningListsOnlyGoodsInUseOutsideTheirLimits)
         bool warned;
     };
     const Goods goods[] = {
-        {"below", true, "10", "0", "9", true},        {"at-low", true, "10", "0", "10", false},
-        {"above", true, "0", "100", "101", true},     {"no-limits", true, "0", "0", "-5", false},
-        {"stopped", false, "10", "0", "1", false},    {"null-qty", true, "1", "0", nullptr, true},
+        {"below", true, "10", "0", "9", true},     {"at-low", true, "10", "0", "10", false},
+        {"above", true, "0", "100", "101", true},  {"no-limits", true, "0", "0", "-5", false},
+        {"stopped", false, "10", "0", "1", false}, {"null-qty", true, "1", "0", nullptr, true},
     };
     for (const Goods& g : goods) {
         t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSTATE, SPLOW, SPHI) VALUES (:c, :s, :l, :h)"),
-               {{"c", QString::fromLatin1(g.code)}, {"s", g.inUse}, {"l", Decimal::parse(QString::fromLatin1(g.low))},
+               {{"c", QString::fromLatin1(g.code)},
+                {"s", g.inUse},
+                {"l", Decimal::parse(QString::fromLatin1(g.low))},
                 {"h", Decimal::parse(QString::fromLatin1(g.high))}});
         t.exec(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓库', :c, :q)"),
                {{"c", QString::fromLatin1(g.code)},
@@ -236,7 +246,8 @@ TEST(TdmSettingsLoad, CreatesSettingsLoadsCompanyAndForgetsVanishedDefaults)
     QFile::remove(SysSettings::filePath(t.folder.path()));
     t.exec(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME=' 禾岚商行 ', COMPANYPHONE='0571-1234'"));
     t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓库')"));
-    t.exec(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPCODE', '货号')"));
+    t.exec(QStringLiteral(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPCODE', '货号')"));
     {
         DataModuleWait wait(t.dm);
         t.dm.InitVar();
@@ -245,7 +256,8 @@ TEST(TdmSettingsLoad, CreatesSettingsLoadsCompanyAndForgetsVanishedDefaults)
     EXPECT_EQ(appContext().settings.countSet, QStringLiteral("0."));
     EXPECT_EQ(appContext().company.name, QStringLiteral("禾岚商行"));
     EXPECT_EQ(appContext().company.phone, QStringLiteral("0571-1234"));
-    EXPECT_EQ(t.dm.GetFieldInfoOnlyOne(QStringLiteral("商品编码"), QStringLiteral("FTABLENAME='ZLSPINFO' AND FFIELDNAME='SPCODE'")),
+    EXPECT_EQ(t.dm.GetFieldInfoOnlyOne(QStringLiteral("商品编码"),
+                                       QStringLiteral("FTABLENAME='ZLSPINFO' AND FFIELDNAME='SPCODE'")),
               QStringLiteral("货号"));
 
     SysSettings::writeKey(t.folder.path(), SettingKeys::SysSet, SettingKeys::DefaultCK, QStringLiteral("主仓库"));
@@ -259,7 +271,8 @@ TEST(TdmSettingsLoad, CreatesSettingsLoadsCompanyAndForgetsVanishedDefaults)
     EXPECT_EQ(SysSettings::load(t.folder.path()).defaultEmp, QStringLiteral("离职员工")); // the file keeps it
     EXPECT_EQ(ui.waitDepth(), 0);
     for (const char* step : {"正在载入软件环境信息...", "正在载入全局信息...", "正在载入自定义字段信息..."})
-        EXPECT_NE(std::find(ui.waitTexts().begin(), ui.waitTexts().end(), QString::fromUtf8(step)), ui.waitTexts().end())
+        EXPECT_NE(std::find(ui.waitTexts().begin(), ui.waitTexts().end(), QString::fromUtf8(step)),
+                  ui.waitTexts().end())
             << step;
 }
 

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 

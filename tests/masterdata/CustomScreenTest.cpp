@@ -199,8 +199,8 @@ TEST_F(CustomScreens, CategoriesSearchAndThePinyinCodes)
     QStringList fields;
     for (int i = 0; i < list.cbbField->count(); ++i)
         fields << list.cbbField->itemText(i);
-    EXPECT_EQ(fields, (QStringList{"编码", "名称", "联系人", "联系地址", "联系电话", "电子邮箱", "网址", "传真", "开户行",
-                                   "帐号", "税号", "拼音简码", "备注说明"}));
+    EXPECT_EQ(fields, (QStringList{"编码", "名称", "联系人", "联系地址", "联系电话", "电子邮箱", "网址", "传真",
+                                   "开户行", "帐号", "税号", "拼音简码", "备注说明"}));
     list.cbbField->setCurrentIndex(1);
     list.edtKey->setText("乙");
     list.btnSearch->click();

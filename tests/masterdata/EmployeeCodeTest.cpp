@@ -40,18 +40,18 @@ TEST(EmployeeCodes, TwoWorkstationsSavingAtOnceGetTwoCodes)
     fb::Database second = t.folder.openAccountSet();
     std::optional<QString> secondCode;
     std::thread other;
-    const auto firstCode = EmployeeStore::insert(t.db(), named(QStringLiteral("甲")), QStringLiteral("admin"),
-                                                 QStringLiteral("2024-03-15 10:00:00"), [&] {
-        const QString mine = nextCodeSeenBy(t.db());
-        // the other workstation saves while this one has taken its code
-        other = std::thread([&] {
-            secondCode = EmployeeStore::insert(second, named(QStringLiteral("乙")), QStringLiteral("admin"),
-                                               QStringLiteral("2024-03-15 10:00:00"),
-                                               [&] { return nextCodeSeenBy(second); });
+    const auto firstCode = EmployeeStore::insert(
+        t.db(), named(QStringLiteral("甲")), QStringLiteral("admin"), QStringLiteral("2024-03-15 10:00:00"), [&] {
+            const QString mine = nextCodeSeenBy(t.db());
+            // the other workstation saves while this one has taken its code
+            other = std::thread([&] {
+                secondCode = EmployeeStore::insert(second, named(QStringLiteral("乙")), QStringLiteral("admin"),
+                                                   QStringLiteral("2024-03-15 10:00:00"),
+                                                   [&] { return nextCodeSeenBy(second); });
+            });
+            QThread::msleep(500);
+            return mine;
         });
-        QThread::msleep(500);
-        return mine;
-    });
     other.join();
     ASSERT_TRUE(firstCode.has_value());
     ASSERT_TRUE(secondCode.has_value());

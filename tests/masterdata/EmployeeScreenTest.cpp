@@ -307,7 +307,8 @@ TEST_F(Employees, PinyinCodesAreWrittenForTheLoadedRows)
     TfrmZlEmployee list(t.dm);
     list.actPinyin->trigger();
     ui.expectInfo(QStringLiteral("生成拼音简码成功。刷新数据后可看到效果"));
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE='E2'")).toString(), QStringLiteral("LS"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE='E2'")).toString(),
+              QStringLiteral("LS"));
 }
 
 TEST_F(Employees, ImportStaysDisabledUntilTheImportScreenIsThere)

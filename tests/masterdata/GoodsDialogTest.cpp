@@ -3,9 +3,9 @@
 
 #include "GoodsTestData.h"
 #include "data/SysSettings.h"
+#include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
 #include "framework/Unit_ClassSelect.h"
-#include "framework/ClassTreeWidget.h"
 #include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_ZlSp.h"
 #include "support/ScriptedHost.h"
@@ -41,7 +41,8 @@ protected:
     }
     QString stored(const QString& column, const QString& code)
     {
-        return t.scalar(QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPCODE=:c").arg(column), {{"c", code}}).toString();
+        return t.scalar(QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPCODE=:c").arg(column), {{"c", code}})
+            .toString();
     }
 
     ScriptedHost ui;
@@ -210,7 +211,8 @@ TEST_F(GoodsDialog, DisablingAsksAndNumbersAreRoundedToTheirFormats)
 TEST_F(GoodsDialog, EditingLoadsTheGoodsAndSavesItWithItsStockCopies)
 {
     t.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, CLASSID, SPSTATE, SPINPRICE, SPOUTPRICE, SPHI, SPLOW, "
-           "IMCODE, INPUTDATE) VALUES ('G1', '可乐', '500ml', '瓶', 4, TRUE, 2, 3.5, 100, 10, 'KL', '2024-01-02 08:00:00')");
+           "IMCODE, INPUTDATE) VALUES ('G1', '可乐', '500ml', '瓶', 4, TRUE, 2, 3.5, 100, 10, 'KL', '2024-01-02 "
+           "08:00:00')");
     addGoods(t, "G2", "雪碧");
     t.exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('主仓', 'G1', '可乐', 5)");
     t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME) VALUES ('XS.1', 'G1', '可乐')");

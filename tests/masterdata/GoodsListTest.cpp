@@ -2,14 +2,14 @@
 // filter of disabled goods, search, deletion and the batch operations.
 
 #include "GoodsTestData.h"
-#include "framework/ScreenRegistry.h"
 #include "data/SysSettings.h"
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
 #include "framework/PickerRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "framework/Unit_ClassSelect.h"
-#include "masterdata/InactiveRowDelegate.h"
 #include "masterdata/GoodsScreens.h"
+#include "masterdata/InactiveRowDelegate.h"
 #include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_ZlSp.h"
 #include "support/ScriptedHost.h"
@@ -84,8 +84,11 @@ TEST_F(GoodsList, ACategoryListsItsGoodsAndThoseOfEverySubCategory)
         int id;
         QStringList codes;
     };
-    const Case cases[] = {{1, {"G1", "G2", "G3", "G5"}}, {2, {"G1", "G2"}}, {4, {"G1"}},
-                          {3, {"G4"}},                   {0, {"G1", "G2", "G3", "G4", "G5"}}};
+    const Case cases[] = {{1, {"G1", "G2", "G3", "G5"}},
+                          {2, {"G1", "G2"}},
+                          {4, {"G1"}},
+                          {3, {"G4"}},
+                          {0, {"G1", "G2", "G3", "G4", "G5"}}};
     for (const Case& c : cases) {
         ASSERT_TRUE(list.tvClass->selectId(c.id));
         EXPECT_EQ(codes(list), c.codes) << c.id;
@@ -126,7 +129,8 @@ TEST_F(GoodsList, SearchFieldsComeInOrderWithTheUsersCaptions)
     QStringList fields;
     for (int i = 0; i < list.cbbField->count(); ++i)
         fields << list.cbbField->itemText(i);
-    EXPECT_EQ(fields, (QStringList{"商品编码", "商品名称", "型号", "单位", "品牌名称", "颜色", "条形码", "备注说明", "拼音简码"}));
+    EXPECT_EQ(fields, (QStringList{"商品编码", "商品名称", "型号", "单位", "品牌名称", "颜色", "条形码", "备注说明",
+                                   "拼音简码"}));
     EXPECT_EQ(list.grid->columnTitle(list.grid->columnIndex(u"SPKG")), "型号");
     list.cbbField->setCurrentIndex(1);
     list.edtKey->setText("可");
@@ -138,11 +142,14 @@ TEST_F(GoodsList, OnAnEmptyListEveryOperationWarns)
 {
     TfrmZlSp list(t.dm);
     list.RefreshRecord(" WHERE 1=0");
-    const std::function<void()> operations[] = {
-        [&] { list.EditRecord(); },           [&] { list.DelRecord(); },
-        [&] { list.actDisable->trigger(); },  [&] { list.actEnable->trigger(); },
-        [&] { list.actUpperLimit->trigger(); }, [&] { list.actLowerLimit->trigger(); },
-        [&] { list.actClass->trigger(); },    [&] { list.actPinyin->trigger(); }};
+    const std::function<void()> operations[] = {[&] { list.EditRecord(); },
+                                                [&] { list.DelRecord(); },
+                                                [&] { list.actDisable->trigger(); },
+                                                [&] { list.actEnable->trigger(); },
+                                                [&] { list.actUpperLimit->trigger(); },
+                                                [&] { list.actLowerLimit->trigger(); },
+                                                [&] { list.actClass->trigger(); },
+                                                [&] { list.actPinyin->trigger(); }};
     for (const auto& run : operations) {
         run();
         ui.expectWarning(kNoGoods);

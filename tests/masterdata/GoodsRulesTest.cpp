@@ -2,9 +2,9 @@
 // deletion, the code change across every table, and saves that change all or
 // nothing.
 
+#include "masterdata/GoodsRules.h"
 #include "GoodsTestData.h"
 #include "data/fb/Error.h"
-#include "masterdata/GoodsRules.h"
 #include "support/ScriptedHost.h"
 
 #include <gtest/gtest.h>

@@ -20,16 +20,15 @@ inline void addClasses(TestDataModule& t, const QString& table)
     t.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN ID RESTART WITH 5").arg(table));
 }
 
-inline void addGoods(TestDataModule& t, const QString& code, const QString& name, int classId = 1,
-                     bool inUse = true, const QString& kg = QString())
+inline void addGoods(TestDataModule& t, const QString& code, const QString& name, int classId = 1, bool inUse = true,
+                     const QString& kg = QString())
 {
     t.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, CLASSID, SPSTATE, SPHI, SPLOW, IMCODE) "
            "VALUES (:c, :n, :k, :cl, :s, 0, 0, '')",
            {{"c", code}, {"n", name}, {"k", kg}, {"cl", classId}, {"s", inUse}});
 }
 
-inline void addPartner(TestDataModule& t, const QString& code, const QString& name, int classId = 1,
-                       bool inUse = true)
+inline void addPartner(TestDataModule& t, const QString& code, const QString& name, int classId = 1, bool inUse = true)
 {
     t.exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CLASSID, CUSSTATE, YSMONEY, YFMONEY, INPUTDATE) "
            "VALUES (:c, :n, :cl, :s, 0, 0, '2024-01-02 08:00:00')",

@@ -1,10 +1,10 @@
 // The named lists (TfrmGroup with TfrmEditType) and how the screens of this
 // folder are connected to the menu and the employee picker.
 
-#include "framework/ScreenRegistry.h"
 #include "app/UnitMain.h"
 #include "framework/DataGrid.h"
 #include "framework/PickerRegistry.h"
+#include "framework/ScreenRegistry.h"
 #include "masterdata/MasterDataScreens.h"
 #include "masterdata/NamedListKinds.h"
 #include "masterdata/Unit_EditEmployee.h"
@@ -166,8 +166,8 @@ TEST_F(Registration, MenuItemsOpenTheirScreensAndLists)
     const struct {
         const char* item;
         int kind;
-    } lists[] = {{"mmColor", 1}, {"mmPinPai", 2}, {"mmSpKG", 3},    {"mmDW", 6},   {"mmMoneyType", 7},
-                 {"mmShType", 8}, {"mmCarNO", 9}, {"mmOutType", 11}, {"mmInType", 10}};
+    } lists[] = {{"mmColor", 1},  {"mmPinPai", 2}, {"mmSpKG", 3},     {"mmDW", 6},     {"mmMoneyType", 7},
+                 {"mmShType", 8}, {"mmCarNO", 9},  {"mmOutType", 11}, {"mmInType", 10}};
     for (const auto& l : lists) {
         const auto* command = ScreenRegistry::command(QLatin1String(l.item));
         ASSERT_NE(command, nullptr) << l.item;

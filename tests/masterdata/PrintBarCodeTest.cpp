@@ -85,8 +85,8 @@ TEST(LabelRows, TheTemplateSeesEveryLabelAsALineAndTheFirstAsTheHeader)
                                                 "SpOutPrice", "SpNote", "SpPrintQty"}));
     const ReportRecord& first = data.details[0];
     const std::pair<const char16_t*, fb::Value> values[] = {
-        {u"SPCODE", "A"}, {u"spname", "商品A"}, {u"SPKG", "500ml"}, {u"SPPINPAI", "禾岚"}, {u"SPCOLOR", "红"},
-        {u"SPDW", "瓶"}, {u"SPSN", "6901"}, {u"SPNOTE", "冷藏"}};
+        {u"SPCODE", "A"},   {u"spname", "商品A"}, {u"SPKG", "500ml"}, {u"SPPINPAI", "禾岚"},
+        {u"SPCOLOR", "红"}, {u"SPDW", "瓶"},      {u"SPSN", "6901"},  {u"SPNOTE", "冷藏"}};
     for (const auto& [name, value] : values)
         EXPECT_EQ(first.find(name)->toString(), value.toString()) << QString::fromUtf16(name).toStdString();
     EXPECT_EQ(first.find(u"SpOutPrice")->toDecimal(), Decimal::parse(u"3.5"));
@@ -121,9 +121,10 @@ protected:
 
     void addLabelGoods(const QString& code, const QString& name, const QString& sn, const char* price)
     {
-        t.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPKG, SPDW, SPPINPAI, SPCOLOR, SPOUTPRICE, SPNOTE, SPSTATE, "
-               "CLASSID) VALUES (:c, :n, :sn, '330ml', '罐', '禾岚', '红', :p, '备注' || :c, TRUE, 1)",
-               {{"c", code}, {"n", name}, {"sn", sn}, {"p", Decimal::parse(QString::fromLatin1(price))}});
+        t.exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPKG, SPDW, SPPINPAI, SPCOLOR, SPOUTPRICE, SPNOTE, SPSTATE, "
+            "CLASSID) VALUES (:c, :n, :sn, '330ml', '罐', '禾岚', '红', :p, '备注' || :c, TRUE, 1)",
+            {{"c", code}, {"n", name}, {"sn", sn}, {"p", Decimal::parse(QString::fromLatin1(price))}});
     }
 
     // The picker answers with every goods it lists.
@@ -264,7 +265,8 @@ TEST_F(PrintBarCode, AGoodsRowOfTheTableGivesItsLabelColumns)
     const auto row = fb::queryOne(tr, "SELECT * FROM ZLSPINFO WHERE SPCODE='G1'");
     tr.commit();
     ASSERT_TRUE(row);
-    LabelGoods expected{"G1", "可乐", "330ml", "禾岚", "红", "罐", "6901000000011", Decimal::parse(u"3.5"), "备注G1", 1};
+    LabelGoods expected{"G1",     "可乐", "330ml", "禾岚", "红", "罐", "6901000000011", Decimal::parse(u"3.5"),
+                        "备注G1", 1};
     EXPECT_EQ(LabelGoods::fromGoodsRow(*row), expected);
 }
 

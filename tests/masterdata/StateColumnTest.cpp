@@ -22,7 +22,7 @@ QStringList shown(TDataGrid& grid, const QString& keyField, const QString& field
     QStringList out;
     for (int r = 0; r < m.rowCount(); ++r)
         out << m.index(r, m.columnOf(keyField)).data().toString() + QLatin1Char('=')
-                + m.index(r, m.columnOf(field)).data().toString();
+                   + m.index(r, m.columnOf(field)).data().toString();
     out.sort();
     return out;
 }

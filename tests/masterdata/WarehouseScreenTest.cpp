@@ -23,7 +23,8 @@ class Warehouses : public ::testing::Test {
 protected:
     void addWarehouse(const QString& name)
     {
-        t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN, CKSTATE) VALUES (:n, '张三', TRUE)"), {{"n", name}});
+        t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN, CKSTATE) VALUES (:n, '张三', TRUE)"),
+               {{"n", name}});
     }
     // One row in every place that names a warehouse.
     void useEverywhere(const QString& name)
@@ -178,7 +179,8 @@ TEST_F(Warehouses, RenamingMovesBillsTransfersStockAndTheDefault)
     list.btnEdit->click();
     ui.expectNothingMore();
     EXPECT_EQ(references(), QStringList(6, QStringLiteral("新总仓")));
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT OUTCK FROM DBBILL WHERE BILLCODE='DB.1'")).toString(), QStringLiteral("别处"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT OUTCK FROM DBBILL WHERE BILLCODE='DB.1'")).toString(),
+              QStringLiteral("别处"));
     EXPECT_TRUE(names(list).contains(QStringLiteral("新总仓")));
     EXPECT_FALSE(names(list).contains(QStringLiteral("总仓")));
     EXPECT_EQ(appContext().settings.defaultCK, QStringLiteral("新总仓"));

@@ -1,13 +1,13 @@
 // The print screen "单据格式管理" over a real account set: the template list,
 // maintenance, printing and the printed flag.
 
+#include "ReportFixtures.h"
 #include "reports/engine/ReportPrinting.h"
+#include "reports/engine/Unit_ReportDesigner.h"
 #include "reports/print/PrintReports.h"
 #include "reports/print/ReportTemplates.h"
 #include "reports/print/Unit_BillReport.h"
 #include "reports/print/Unit_ImPortReport.h"
-#include "reports/engine/Unit_ReportDesigner.h"
-#include "ReportFixtures.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -44,7 +44,7 @@ QByteArray templateShowing(const QString& text)
     return QByteArrayLiteral("<HolmReport version=\"1\" name=\"单行\">"
                              "<Page paper=\"A5\" width=\"148\" height=\"210\"/>"
                              "<Band kind=\"Master\" height=\"8\"><Text x=\"0\" y=\"0\" width=\"100\" height=\"6\">")
-        + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</Text></Band></HolmReport>");
+           + text.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</Text></Band></HolmReport>");
 }
 
 // How a message quotes a text: by its first 40 characters.
@@ -62,8 +62,10 @@ protected:
         ReportTemplates::add(t.db(), TBillType::btCKJH, QStringLiteral("进货单"), kBillXml);
         ReportTemplates::add(t.db(), TBillType::btSXTH, QStringLiteral("退货单"), kBillXml);
         ReportTemplates::setVisible(t.db(), QStringLiteral("退货单"), false);
-        t.exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, ISPRINT, YSMONEY) VALUES ('XS-1', 'XS', FALSE, 10)"));
-        t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, SH) VALUES ('XS-1', 'G1', '钢笔', 2, 1)"));
+        t.exec(QStringLiteral(
+            "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, ISPRINT, YSMONEY) VALUES ('XS-1', 'XS', FALSE, 10)"));
+        t.exec(QStringLiteral(
+            "INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, SH) VALUES ('XS-1', 'G1', '钢笔', 2, 1)"));
         PrintHooks hooks;
         hooks.installedPrinters = [] { return QStringList{kInstalled}; };
         hooks.selectPrinter = [this](QPrinter& printer, const QString&) {
@@ -205,7 +207,8 @@ TEST_F(BillReportScreen, DesignedTemplatesGoBackIntoTheDatabase)
     onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
         ui.queueModal([](QDialog& d) {
             auto& designer = static_cast<TfrmReportDesigner&>(d);
-            designer.changeReport(QStringLiteral("name"), [](ReportTemplate& r) { r.name = QStringLiteral("改过的送货单"); });
+            designer.changeReport(QStringLiteral("name"),
+                                  [](ReportTemplate& r) { r.name = QStringLiteral("改过的送货单"); });
             designer.btnSave->click();
             return true;
         });
@@ -254,13 +257,15 @@ TEST_F(BillReportScreen, TemplatesNestedTooDeepAreRefusedAtImportAndPreview)
         QString text;
     };
     const Deep cases[] = {
-        {"20,000 brackets", u'[' + QStringLiteral("(").repeated(20000) + u'1' + QStringLiteral(")").repeated(20000) + u']'},
+        {"20,000 brackets",
+         u'[' + QStringLiteral("(").repeated(20000) + u'1' + QStringLiteral(")").repeated(20000) + u']'},
         {"50,000 terms", QStringLiteral("[1") + QStringLiteral("+1").repeated(49999) + u']'},
         {"50,000 signs", u'[' + QStringLiteral("-").repeated(50000) + QStringLiteral("1]")},
     };
     for (const Deep& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString why = QStringLiteral("“%1”中的表达式有误：表达式嵌套过深（超过 200 层）").arg(quotedStart(c.text));
+        const QString why =
+            QStringLiteral("“%1”中的表达式有误：表达式嵌套过深（超过 200 层）").arg(quotedStart(c.text));
         const QByteArray document = templateShowing(c.text);
         const QString file = writeTemplate(QStringLiteral("deep.fr3"), document);
         onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
@@ -343,10 +348,11 @@ TEST_F(BillReportScreen, AMisspeltFieldCanStillBeDesignedAndPutRight)
 
 TEST_F(BillReportScreen, ATemplateOfAnotherKindIsImportedOnlyWhenWanted)
 {
-    const QString file = writeTemplate(QStringLiteral("transfer.fr3"),
-                                       templateShowing(QStringLiteral("调入：[主表.\"INCK\"]")));
-    const QString question = QStringLiteral("预览失败：“调入：[主表.\"INCK\"]”中的表达式有误：数据源“主表”中没有字段“INCK”\n"
-                                            "该格式可能不是本类单据的格式，是否仍要导入？");
+    const QString file =
+        writeTemplate(QStringLiteral("transfer.fr3"), templateShowing(QStringLiteral("调入：[主表.\"INCK\"]")));
+    const QString question =
+        QStringLiteral("预览失败：“调入：[主表.\"INCK\"]”中的表达式有误：数据源“主表”中没有字段“INCK”\n"
+                       "该格式可能不是本类单据的格式，是否仍要导入？");
     onScreen(TBillType::btSXCH, [&](TfrmBillReport& s) {
         importAs(s, QStringLiteral("调货单格式"), file, false);
         ui.expectQuestion(question);

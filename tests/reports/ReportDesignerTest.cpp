@@ -264,8 +264,7 @@ TEST_F(ReportDesigner, EverythingCanGoAndTextNeedsABand)
             ui.queueYes();
         designer.deleteSelection();
     }
-    while (ui.takeMessage()) {
-    }
+    while (ui.takeMessage()) {}
     EXPECT_FALSE(designer.btnAddText->isEnabled());
     designer.addElement(ElementKind::Text);
     ui.expectWarning(QStringLiteral("请先添加区域。"));
@@ -277,7 +276,8 @@ TEST_F(ReportDesigner, ThePreviewTabShowsTheTemplateAsItStandsOverTheData)
     designer.btnPreview->click();
     EXPECT_EQ(designer.tabs->currentIndex(), 1);
     ASSERT_EQ(designer.previewView->report().pageCount(), 1);
-    EXPECT_EQ(textNamed(designer.previewView->report(), 0, QStringLiteral("customer")), QStringLiteral("客户：张三商行"));
+    EXPECT_EQ(textNamed(designer.previewView->report(), 0, QStringLiteral("customer")),
+              QStringLiteral("客户：张三商行"));
     EXPECT_FALSE(designer.lblPreviewError->isVisibleTo(&designer));
 
     designer.tabs->setCurrentIndex(0);
@@ -337,7 +337,8 @@ TEST(ReportDesign, SavingHandsTheNewTemplateToTheEngine)
     });
     EXPECT_TRUE(engine.design());
     EXPECT_EQ(engine.reportTemplate(), expected);
-    EXPECT_EQ(engine.reportTemplate().band(BandKind::ReportTitle)->elements[1].text, QStringLiteral("[CompanyName]出货单"));
+    EXPECT_EQ(engine.reportTemplate().band(BandKind::ReportTitle)->elements[1].text,
+              QStringLiteral("[CompanyName]出货单"));
     EXPECT_EQ(emitted, writeReportTemplate(expected));
     EXPECT_EQ(textNamed(engine.prepare(), 0, QStringLiteral("title")), QStringLiteral("禾岚商贸出货单"));
     ui.expectNothingMore();

@@ -73,7 +73,7 @@ TEST(ReportPreview, PagesAreBrowsedAndZoomed)
 // How an export's files are checked.
 struct ExportCase {
     const char* button;
-    const char* chosen;            // the name given in the file chooser
+    const char* chosen;             // the name given in the file chooser
     std::vector<const char*> files; // the files written, in the message's order
     std::function<void(const QString& first)> check;
 };
@@ -103,54 +103,65 @@ TEST_P(ReportPreviewExport, WritesTheChosenFileAndSaysWhere)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReportPreviewExport,
-    ::testing::Values(
-        ExportCase{"btnPdf", "送货单", {"送货单.pdf"},
-                   [](const QString& file) {
-                       const QByteArray pdf = readFile(file);
-                       EXPECT_TRUE(pdf.startsWith("%PDF-"));
-                       EXPECT_TRUE(pdf.contains("NotoSansCJK"));
-                   }},
-        ExportCase{"btnImage", "页.png", {"页.png", "页_2.png", "页_3.png", "页_4.png", "页_5.png"},
-                   [](const QString& file) {
-                       const QImage image(file);
-                       EXPECT_EQ(image.size(), QSize(1240, 1754)); // A4 at 150 dpi
-                   }},
-        ExportCase{"btnImage", "页.JPG", {"页.JPG", "页_2.JPG", "页_3.JPG", "页_4.JPG", "页_5.JPG"},
-                   [](const QString& file) {
-                       EXPECT_TRUE(readFile(file).startsWith("\xFF\xD8\xFF"));
-                       EXPECT_FALSE(QImage(file).isNull());
-                   }},
-        ExportCase{"btnImage", "页", {"页.png", "页_2.png", "页_3.png", "页_4.png", "页_5.png"},
-                   [](const QString& file) { EXPECT_TRUE(readFile(file).startsWith("\x89PNG")); }},
-        ExportCase{"btnHtml", "单据.htm", {"单据.htm"},
-                   [](const QString& file) {
-                       const QString html = QString::fromUtf8(readFile(file));
-                       EXPECT_EQ(html.count(QStringLiteral("<div class=\"page\">")), 5);
-                       EXPECT_TRUE(html.contains(QStringLiteral("商品200")));
-                       EXPECT_TRUE(html.contains(QStringLiteral("第5页/共5页")));
-                       EXPECT_TRUE(html.contains(QStringLiteral("data:image/png;base64,")));
-                       EXPECT_TRUE(html.contains(QStringLiteral("<rect"))); // barcode bars
-                   }},
-        ExportCase{"btnXlsx", "单据.txt", {"单据.txt.xlsx"}, [](const QString& file) {
-                       QString error;
-                       const auto sheet = ReadFirstSheet(file, &error);
-                       ASSERT_TRUE(sheet) << error.toStdString();
-                       // Title row, page header, three header lines, column
-                       // titles, 200 lines, footer, summary: the page
-                       // header and column titles of later pages left out.
-                       ASSERT_EQ(sheet->rows.size(), 1u + 1 + 3 + 1 + 200 + 1 + 1);
-                       const auto& first = sheet->rows[6];
-                       QStringList texts;
-                       for (const SheetCell& cell : first)
-                           texts << cell.text;
-                       EXPECT_TRUE(texts.contains(QStringLiteral("商品1"))) << texts.join(u'|').toStdString();
-                       const auto& footer = sheet->rows[206];
-                       bool sumFound = false;
-                       for (const SheetCell& cell : footer)
-                           if (cell.kind == SheetCellKind::Number && cell.text == QStringLiteral("2,469,135,782.0100"))
-                               sumFound = true;
-                       EXPECT_TRUE(sumFound) << "the sum is a number in the sheet";
-                   }}));
+    ::testing::Values(ExportCase{"btnPdf",
+                                 "送货单",
+                                 {"送货单.pdf"},
+                                 [](const QString& file) {
+                                     const QByteArray pdf = readFile(file);
+                                     EXPECT_TRUE(pdf.startsWith("%PDF-"));
+                                     EXPECT_TRUE(pdf.contains("NotoSansCJK"));
+                                 }},
+                      ExportCase{"btnImage",
+                                 "页.png",
+                                 {"页.png", "页_2.png", "页_3.png", "页_4.png", "页_5.png"},
+                                 [](const QString& file) {
+                                     const QImage image(file);
+                                     EXPECT_EQ(image.size(), QSize(1240, 1754)); // A4 at 150 dpi
+                                 }},
+                      ExportCase{"btnImage",
+                                 "页.JPG",
+                                 {"页.JPG", "页_2.JPG", "页_3.JPG", "页_4.JPG", "页_5.JPG"},
+                                 [](const QString& file) {
+                                     EXPECT_TRUE(readFile(file).startsWith("\xFF\xD8\xFF"));
+                                     EXPECT_FALSE(QImage(file).isNull());
+                                 }},
+                      ExportCase{"btnImage",
+                                 "页",
+                                 {"页.png", "页_2.png", "页_3.png", "页_4.png", "页_5.png"},
+                                 [](const QString& file) { EXPECT_TRUE(readFile(file).startsWith("\x89PNG")); }},
+                      ExportCase{"btnHtml",
+                                 "单据.htm",
+                                 {"单据.htm"},
+                                 [](const QString& file) {
+                                     const QString html = QString::fromUtf8(readFile(file));
+                                     EXPECT_EQ(html.count(QStringLiteral("<div class=\"page\">")), 5);
+                                     EXPECT_TRUE(html.contains(QStringLiteral("商品200")));
+                                     EXPECT_TRUE(html.contains(QStringLiteral("第5页/共5页")));
+                                     EXPECT_TRUE(html.contains(QStringLiteral("data:image/png;base64,")));
+                                     EXPECT_TRUE(html.contains(QStringLiteral("<rect"))); // barcode bars
+                                 }},
+                      ExportCase{"btnXlsx", "单据.txt", {"单据.txt.xlsx"}, [](const QString& file) {
+                                     QString error;
+                                     const auto sheet = ReadFirstSheet(file, &error);
+                                     ASSERT_TRUE(sheet) << error.toStdString();
+                                     // Title row, page header, three header lines, column
+                                     // titles, 200 lines, footer, summary: the page
+                                     // header and column titles of later pages left out.
+                                     ASSERT_EQ(sheet->rows.size(), 1u + 1 + 3 + 1 + 200 + 1 + 1);
+                                     const auto& first = sheet->rows[6];
+                                     QStringList texts;
+                                     for (const SheetCell& cell : first)
+                                         texts << cell.text;
+                                     EXPECT_TRUE(texts.contains(QStringLiteral("商品1")))
+                                         << texts.join(u'|').toStdString();
+                                     const auto& footer = sheet->rows[206];
+                                     bool sumFound = false;
+                                     for (const SheetCell& cell : footer)
+                                         if (cell.kind == SheetCellKind::Number
+                                             && cell.text == QStringLiteral("2,469,135,782.0100"))
+                                             sumFound = true;
+                                     EXPECT_TRUE(sumFound) << "the sum is a number in the sheet";
+                                 }}));
 
 TEST(ReportPreview, ACancelledChooserWritesNothing)
 {
@@ -172,8 +183,8 @@ TEST(ReportPreview, AFailedExportSaysWhyAndLeavesNoFile)
     for (QPushButton* b : {preview.btnPdf, preview.btnImage, preview.btnHtml}) {
         ui.queueFile(dir.filePath(QStringLiteral("没有的目录/报表")));
         b->click();
-        ui.expectErrorStartingWith(QStringLiteral("导出失败：无法写入文件 ") +
-                                   QDir::toNativeSeparators(dir.filePath(QStringLiteral("没有的目录/报表"))));
+        ui.expectErrorStartingWith(QStringLiteral("导出失败：无法写入文件 ")
+                                   + QDir::toNativeSeparators(dir.filePath(QStringLiteral("没有的目录/报表"))));
     }
     ui.queueFile(dir.filePath(QStringLiteral("没有的目录/报表.xlsx")));
     preview.btnXlsx->click();

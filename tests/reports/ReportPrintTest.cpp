@@ -42,8 +42,8 @@ private:
 int pdfPages(const QString& file)
 {
     const QByteArray pdf = readFile(file);
-    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
-                            pdf.count("/Type /Page>"));
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/")
+                            + pdf.count("/Type /Page>"));
 }
 
 class ReportPrint : public ::testing::Test {

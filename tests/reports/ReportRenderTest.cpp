@@ -116,11 +116,11 @@ TEST(ReportBarcode, Ean13MatchesTheStandardTablesAndAddsTheCheckDigit)
 
 TEST(ReportBarcode, DataThatCannotBeEncodedSaysWhy)
 {
-    for (const auto& [type, data] : {std::pair{BarcodeType::Ean13, QStringLiteral("6901234567891")},
-                                     std::pair{BarcodeType::Ean13, QStringLiteral("12345")},
-                                     std::pair{BarcodeType::Ean13, QStringLiteral("69012345678a")},
-                                     std::pair{BarcodeType::Code128, QStringLiteral("商品")},
-                                     std::pair{BarcodeType::Code128, QString()}}) {
+    for (const auto& [type, data] :
+         {std::pair{BarcodeType::Ean13, QStringLiteral("6901234567891")},
+          std::pair{BarcodeType::Ean13, QStringLiteral("12345")},
+          std::pair{BarcodeType::Ean13, QStringLiteral("69012345678a")},
+          std::pair{BarcodeType::Code128, QStringLiteral("商品")}, std::pair{BarcodeType::Code128, QString()}}) {
         const BarcodeModules code = encodeBarcode(type, data);
         EXPECT_FALSE(code.ok()) << data.toStdString();
         EXPECT_FALSE(code.error.isEmpty());
@@ -166,7 +166,8 @@ TEST(ReportRender, ChineseTextHasAFontWithItsGlyphs)
     QFont font;
     font.setFamilies(resolved.families);
     font.setPointSizeF(resolved.size);
-    EXPECT_TRUE(QFontInfo(font).family().contains(QStringLiteral("Noto Sans CJK"))) << QFontInfo(font).family().toStdString();
+    EXPECT_TRUE(QFontInfo(font).family().contains(QStringLiteral("Noto Sans CJK")))
+        << QFontInfo(font).family().toStdString();
     const QFontMetricsF metrics(font);
     for (const QChar c : QStringLiteral("销售送货单商品大写贰拾肆亿"))
         EXPECT_TRUE(metrics.inFont(c)) << int(c.unicode());
@@ -242,7 +243,8 @@ std::vector<uint> cmapTargets(const QByteArray& cmap)
     const QString text = QString::fromLatin1(cmap);
     static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression range(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<[0-9A-Fa-f]+>|\\[[^\\]]*\\])"));
+    static const QRegularExpression range(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<[0-9A-Fa-f]+>|\\[[^\\]]*\\])"));
     static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
     static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
     for (auto s = section.globalMatch(text); s.hasNext();) {
@@ -276,8 +278,8 @@ TEST(ReportRender, PdfHasEveryPageAndTheChineseTextWithItsFont)
     const QByteArray pdf = readFile(file);
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_GT(pdf.size(), 20000);
-    EXPECT_EQ(pdf.count(QByteArray("/Type /Page\n")) + pdf.count(QByteArray("/Type /Page ")) +
-                  pdf.count(QByteArray("/Type /Page/")) + pdf.count(QByteArray("/Type /Page>")),
+    EXPECT_EQ(pdf.count(QByteArray("/Type /Page\n")) + pdf.count(QByteArray("/Type /Page "))
+                  + pdf.count(QByteArray("/Type /Page/")) + pdf.count(QByteArray("/Type /Page>")),
               5);
     EXPECT_TRUE(pdf.contains("/FontFile")) << "the font travels with the file";
     EXPECT_TRUE(pdf.contains("NotoSansCJK"));

@@ -61,7 +61,9 @@ TEST_F(Templates, PrintedFlagOnlyForBillKindsAndExportNames)
     const struct {
         const char* chosen;
         const char* written;
-    } names[] = {{"/tmp/a.txt", "/tmp/a.txt.fr3"}, {"/tmp/a", "/tmp/a.fr3"}, {"/tmp/a.FR3", "/tmp/a.FR3"},
+    } names[] = {{"/tmp/a.txt", "/tmp/a.txt.fr3"},
+                 {"/tmp/a", "/tmp/a.fr3"},
+                 {"/tmp/a.FR3", "/tmp/a.FR3"},
                  {"/tmp/a.fr3", "/tmp/a.fr3"}};
     for (const auto& n : names)
         EXPECT_EQ(ReportTemplates::exportFileName(QString::fromLatin1(n.chosen)), QString::fromLatin1(n.written));

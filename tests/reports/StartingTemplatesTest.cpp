@@ -66,12 +66,14 @@ QByteArray document(const ManifestRow& row)
 }
 
 const std::vector<TBillType> kPrintedKinds = {
-    TBillType::btSXCH,      TBillType::btSXSK,     TBillType::btNotGetMoney,  TBillType::btDaySale,
-    TBillType::btMonthSale, TBillType::btYearSale, TBillType::btEmpSum,       TBillType::btKhSum,
-    TBillType::btBillLRSum, TBillType::btSpLRSum,  TBillType::btBarCodeBySn,  TBillType::btSXTH,
-    TBillType::btCKJH,      TBillType::btCKTH,     TBillType::btSPRK,         TBillType::btSPCK,
-    TBillType::btKCPD,      TBillType::btCKDB,     TBillType::btViewStock,    TBillType::btInOutDetail,
-    TBillType::btInOutDetailByUnit, TBillType::btNotPayMoney, TBillType::btJHFK};
+    TBillType::btSXCH,        TBillType::btSXSK,        TBillType::btNotGetMoney,
+    TBillType::btDaySale,     TBillType::btMonthSale,   TBillType::btYearSale,
+    TBillType::btEmpSum,      TBillType::btKhSum,       TBillType::btBillLRSum,
+    TBillType::btSpLRSum,     TBillType::btBarCodeBySn, TBillType::btSXTH,
+    TBillType::btCKJH,        TBillType::btCKTH,        TBillType::btSPRK,
+    TBillType::btSPCK,        TBillType::btKCPD,        TBillType::btCKDB,
+    TBillType::btViewStock,   TBillType::btInOutDetail, TBillType::btInOutDetailByUnit,
+    TBillType::btNotPayMoney, TBillType::btJHFK};
 
 bool isPrinted(int kind)
 {
@@ -88,12 +90,15 @@ void defineVariables(ReportData& data)
     data.variables.define(kUserVariables, QStringLiteral("RecordCount"), static_cast<int>(data.details.size()));
     data.variables.define(kUserVariables, QStringLiteral("dBeginDate"), QDate(2024, 3, 1));
     data.variables.define(kUserVariables, QStringLiteral("dEndDate"), QDate(2024, 3, 31));
-    const std::pair<const char*, QString> company[] = {
-        {"CompanyName", kCompany},          {"CompanyPhone", QStringLiteral("0571-88886666")},
-        {"CompanyFax", QStringLiteral("0571-88886667")}, {"CompanyMan", QStringLiteral("王经理")},
-        {"CompanyEmail", QStringLiteral("shop@example.com")}, {"CompanyAddress", QStringLiteral("杭州市西湖区文三路1号")},
-        {"CompanyURL", QString()},          {"ComPanyYB", QStringLiteral("310000")},
-        {"CompanyNote", QString()}};
+    const std::pair<const char*, QString> company[] = {{"CompanyName", kCompany},
+                                                       {"CompanyPhone", QStringLiteral("0571-88886666")},
+                                                       {"CompanyFax", QStringLiteral("0571-88886667")},
+                                                       {"CompanyMan", QStringLiteral("王经理")},
+                                                       {"CompanyEmail", QStringLiteral("shop@example.com")},
+                                                       {"CompanyAddress", QStringLiteral("杭州市西湖区文三路1号")},
+                                                       {"CompanyURL", QString()},
+                                                       {"ComPanyYB", QStringLiteral("310000")},
+                                                       {"CompanyNote", QString()}};
     for (const auto& [name, value] : company)
         data.variables.define(kCompanyVariables, QString::fromLatin1(name), value);
     data.setDepotNameLookup([](qint64) { return QStringLiteral("门市部"); });
@@ -108,12 +113,11 @@ struct BillSample {
 
 // One bill of every printed bill kind, with three lines where the kind has
 // lines, written to the account set as the entry screens write them.
-const BillSample kBills[] = {
-    {TBillType::btSXCH, "XS.20240305-00001"}, {TBillType::btSXTH, "XT.20240305-00001"},
-    {TBillType::btCKJH, "JH.20240305-00001"}, {TBillType::btCKTH, "TH.20240305-00001"},
-    {TBillType::btSPRK, "RK.20240305-00001"}, {TBillType::btSPCK, "CK.20240305-00001"},
-    {TBillType::btKCPD, "PD.20240305-00001"}, {TBillType::btCKDB, "DB.20240305-00001"},
-    {TBillType::btSXSK, "SK.20240305-00001"}, {TBillType::btJHFK, "FK.20240305-00001"}};
+const BillSample kBills[] = {{TBillType::btSXCH, "XS.20240305-00001"}, {TBillType::btSXTH, "XT.20240305-00001"},
+                             {TBillType::btCKJH, "JH.20240305-00001"}, {TBillType::btCKTH, "TH.20240305-00001"},
+                             {TBillType::btSPRK, "RK.20240305-00001"}, {TBillType::btSPCK, "CK.20240305-00001"},
+                             {TBillType::btKCPD, "PD.20240305-00001"}, {TBillType::btCKDB, "DB.20240305-00001"},
+                             {TBillType::btSXSK, "SK.20240305-00001"}, {TBillType::btJHFK, "FK.20240305-00001"}};
 
 void addTradeBill(TestDataModule& t, const QString& code, int lines)
 {
@@ -124,20 +128,30 @@ void addTradeBill(TestDataModule& t, const QString& code, int lines)
         const Decimal price = Decimal::parse(u"12.5");
         const Decimal money = qty * price * Decimal::parse(u"0.9");
         total += money;
-        t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, SPPRICE, SPQTY, "
-               "JK, JKPRICE, SPMONEY, SH, SPNOTE, SPINPRICE, SPINMONEY) VALUES (:b, :c, :n, '500ml', '瓶', '禾岚', '红', "
-               ":sn, :p, :q, 0.9, :jp, :m, :sh, '', 8, :im)",
-               {{"b", code}, {"c", QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))},
-                {"n", QStringLiteral("矿泉水%1号").arg(i)}, {"sn", QStringLiteral("69012345%1").arg(i, 5, 10, QLatin1Char('0'))},
-                {"p", price}, {"q", qty}, {"jp", price * Decimal::parse(u"0.9")}, {"m", money}, {"sh", i},
-                {"im", qty * Decimal::fromInt(8)}});
+        t.exec(
+            "INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, SPPRICE, SPQTY, "
+            "JK, JKPRICE, SPMONEY, SH, SPNOTE, SPINPRICE, SPINMONEY) VALUES (:b, :c, :n, '500ml', '瓶', '禾岚', '红', "
+            ":sn, :p, :q, 0.9, :jp, :m, :sh, '', 8, :im)",
+            {{"b", code},
+             {"c", QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))},
+             {"n", QStringLiteral("矿泉水%1号").arg(i)},
+             {"sn", QStringLiteral("69012345%1").arg(i, 5, 10, QLatin1Char('0'))},
+             {"p", price},
+             {"q", qty},
+             {"jp", price * Decimal::parse(u"0.9")},
+             {"m", money},
+             {"sh", i},
+             {"im", qty * Decimal::fromInt(8)}});
     }
     t.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, "
            "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, MONEYTYPE, SHTYPE, "
            "CKNAME, ISOVER) VALUES (:b, :k, '2024-03-05', '李四', 'K001', '张三商行', '杭州市上城区解放路8号', "
            "'13800001111', '张三', :m, :q, 0.5, :ys, 0, '请于月底前结清', FALSE, FALSE, 'admin', '现金', '送货上门', "
            "'总仓', FALSE)",
-           {{"b", code}, {"k", kind}, {"m", total}, {"q", Decimal::fromInt(lines * (lines + 1) / 2)},
+           {{"b", code},
+            {"k", kind},
+            {"m", total},
+            {"q", Decimal::fromInt(lines * (lines + 1) / 2)},
             {"ys", total - Decimal::parse(u"0.5")}});
 }
 
@@ -146,17 +160,21 @@ void addStockBill(TestDataModule& t, const QString& code)
     const QString kind = code.left(2);
     const QString table = kind == "PD" ? "PDBILL" : kind == "DB" ? "DBBILL" : "RKBILL";
     for (int i = 1; i <= 3; ++i) {
-        const fb::Params line = {{"b", code}, {"c", QStringLiteral("S0000%1").arg(i)}, {"n", QStringLiteral("饼干%1").arg(i)},
-                                 {"q", Decimal::fromInt(i)}, {"sh", i}};
+        const fb::Params line = {{"b", code},
+                                 {"c", QStringLiteral("S0000%1").arg(i)},
+                                 {"n", QStringLiteral("饼干%1").arg(i)},
+                                 {"q", Decimal::fromInt(i)},
+                                 {"sh", i}};
         if (kind == "PD") {
             t.exec("INSERT INTO PDBILL_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSYSQTY, SPPDQTY, SPQTY, SH) "
                    "VALUES (:b, :c, :n, '200g', '包', 10, 10 + :q, :q, :sh)",
                    line);
         } else {
-            t.exec(QStringLiteral("INSERT INTO %1_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPPRICE, SPQTY, SPMONEY, SH) "
-                                  "VALUES (:b, :c, :n, '200g', '包', 3, :q, 3 * :q, :sh)")
-                       .arg(table),
-                   line);
+            t.exec(
+                QStringLiteral("INSERT INTO %1_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPPRICE, SPQTY, SPMONEY, SH) "
+                               "VALUES (:b, :c, :n, '200g', '包', 3, :q, 3 * :q, :sh)")
+                    .arg(table),
+                line);
         }
     }
     if (kind == "PD")
@@ -168,18 +186,20 @@ void addStockBill(TestDataModule& t, const QString& code)
                "VALUES (:b, '2024-03-05', '李四', '总仓', '门店', 18, 6, FALSE, FALSE, 'admin')",
                {{"b", code}});
     else
-        t.exec("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, BILLMAN, CUSNAME, INOUTTYPE, CKNAME, BILLMONEY, BILLQTY, "
-               "ISSH, ISPRINT, OPERMAN) VALUES (:b, :k, '2024-03-05', '李四', '张三商行', '赠品', '总仓', 18, 6, FALSE, "
-               "FALSE, 'admin')",
-               {{"b", code}, {"k", kind}});
+        t.exec(
+            "INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, BILLMAN, CUSNAME, INOUTTYPE, CKNAME, BILLMONEY, BILLQTY, "
+            "ISSH, ISPRINT, OPERMAN) VALUES (:b, :k, '2024-03-05', '李四', '张三商行', '赠品', '总仓', 18, 6, FALSE, "
+            "FALSE, 'admin')",
+            {{"b", code}, {"k", kind}});
 }
 
 void addMoneyBill(TestDataModule& t, const QString& code)
 {
-    t.exec("INSERT INTO SKFKBILL (BILLCODE, BILLTYPE, DDATE, BILLMAN, CUSCODE, CUSNAME, BANKCODE, BANKNAME, BILLMONEY, "
-           "YSYF, ISSH, OPERMAN, BILLNOTE) VALUES (:b, :k, '2024-03-05', '李四', 'K001', '张三商行', 'B01', '工商银行', "
-           "1234.5, FALSE, FALSE, 'admin', '三月货款')",
-           {{"b", code}, {"k", code.startsWith("SK") ? 1 : 2}});
+    t.exec(
+        "INSERT INTO SKFKBILL (BILLCODE, BILLTYPE, DDATE, BILLMAN, CUSCODE, CUSNAME, BANKCODE, BANKNAME, BILLMONEY, "
+        "YSYF, ISSH, OPERMAN, BILLNOTE) VALUES (:b, :k, '2024-03-05', '李四', 'K001', '张三商行', 'B01', '工商银行', "
+        "1234.5, FALSE, FALSE, 'admin', '三月货款')",
+        {{"b", code}, {"k", code.startsWith("SK") ? 1 : 2}});
     t.exec("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, BILLTYPE, GETEDMONEY, GETNOTE, SH) "
            "VALUES (:b, 'XS.20240305-00001', '销售送货单', 1234.5, '', 1)",
            {{"b", code}});
@@ -205,8 +225,8 @@ ReportData billReportData(TestDataModule& t, TBillType type, const QString& code
     if (!source)
         return data;
     fb::Transaction tr(t.db());
-    const auto header =
-        fb::queryOne(tr, QStringLiteral("SELECT * FROM %1 WHERE BILLCODE=:sCode").arg(source->headerTable), {{"sCode", code}});
+    const auto header = fb::queryOne(
+        tr, QStringLiteral("SELECT * FROM %1 WHERE BILLCODE=:sCode").arg(source->headerTable), {{"sCode", code}});
     if (header)
         data.master = ReportRecord::fromRow(*header);
     if (source->linesSql.isEmpty()) {
@@ -230,8 +250,8 @@ struct ReportColumns {
 };
 
 const QStringList kStatement = {"CUSCODE", "CUSNAME", "BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY", "NOGETMONEY"};
-const QStringList kPeriodSales = {"DDATE",    "SPCODE", "SPNAME", "SPKG",  "SPDW",
-                                  "SPPINPAI", "SPCOLOR", "SPSN",  "SPQTY", "SPMONEY"};
+const QStringList kPeriodSales = {"DDATE",    "SPCODE",  "SPNAME", "SPKG",  "SPDW",
+                                  "SPPINPAI", "SPCOLOR", "SPSN",   "SPQTY", "SPMONEY"};
 const QStringList kBillSums = {"BILLMONEY", "BILLQTY", "YHMONEY", "YSMONEY", "GETEDMONEY"};
 
 const ReportColumns kReports[] = {
@@ -245,8 +265,8 @@ const ReportColumns kReports[] = {
     {TBillType::btBillLRSum,
      {"BILLCODE", "DDATE", "CUSCODE", "CUSNAME", "BILLMAN", "BILLMONEY", "YHMONEY", "YSMONEY", "SPINMONEY", "MYMONEY"}},
     {TBillType::btSpLRSum,
-     {"DDATE", "BILLCODE", "CUSCODE", "CUSNAME", "BILLMAN", "SPCODE", "SPNAME", "SPKG", "SPDW", "SPPINPAI", "SPCOLOR",
-      "SPSN", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY", "MYPRICE", "SPINMONEY", "MYMONEY"}},
+     {"DDATE",   "BILLCODE", "CUSCODE", "CUSNAME", "BILLMAN", "SPCODE",  "SPNAME",  "SPKG",    "SPDW",      "SPPINPAI",
+      "SPCOLOR", "SPSN",     "SPQTY",   "SPPRICE", "JK",      "JKPRICE", "SPMONEY", "MYPRICE", "SPINMONEY", "MYMONEY"}},
     {TBillType::btViewStock,
      {"SPNOTE", "SPSTATE", "IMCODE", "CKNAME", "SPCOLOR", "SPPINPAI", "SPLOW", "SPHI", "SPSN", "SPCODE", "SPNAME",
       "SPKG", "SPDW", "SPQTY", "SPPRICE", "SPMONEY"}},
@@ -254,14 +274,14 @@ const ReportColumns kReports[] = {
      {"CKNAME", "BILLCODE", "DDATE", "BILLMAN", "STYPE", "ISSH", "SPQTY", "SPCODE", "SPNAME", "SPKG", "SPDW", "SPCOLOR",
       "SPPINPAI", "SPSN"}},
     {TBillType::btInOutDetailByUnit,
-     {"CKNAME", "BILLCODE", "CUSCODE", "CUSNAME", "DBILLCODE", "MYBILLCODE", "DDATE", "BILLMAN", "STYPE", "ISSH", "SHMAN",
-      "SPQTY", "SPCODE", "SPNAME", "SPPRICE", "JK", "JKPRICE", "SPMONEY", "SPNOTE", "SPKG", "SPDW", "SPCOLOR", "SPPINPAI",
-      "SPSN"}},
+     {"CKNAME",  "BILLCODE", "CUSCODE", "CUSNAME", "DBILLCODE", "MYBILLCODE", "DDATE",    "BILLMAN",
+      "STYPE",   "ISSH",     "SHMAN",   "SPQTY",   "SPCODE",    "SPNAME",     "SPPRICE",  "JK",
+      "JKPRICE", "SPMONEY",  "SPNOTE",  "SPKG",    "SPDW",      "SPCOLOR",    "SPPINPAI", "SPSN"}},
 };
 
-const QStringList kNumberColumns = {"BILLMONEY", "YHMONEY",  "YSMONEY", "GETEDMONEY", "NOGETMONEY", "BILLQTY",
-                                    "SPQTY",     "SPMONEY",  "SPINMONEY", "MYMONEY",   "SPPRICE",    "JK",
-                                    "JKPRICE",   "MYPRICE",  "SPLOW",   "SPHI"};
+const QStringList kNumberColumns = {"BILLMONEY", "YHMONEY", "YSMONEY",   "GETEDMONEY", "NOGETMONEY", "BILLQTY",
+                                    "SPQTY",     "SPMONEY", "SPINMONEY", "MYMONEY",    "SPPRICE",    "JK",
+                                    "JKPRICE",   "MYPRICE", "SPLOW",     "SPHI"};
 
 fb::Value sampleValue(TBillType type, const QString& column, int row)
 {
@@ -302,7 +322,8 @@ ReportData labelData(int goods)
     for (int i = 1; i <= goods; ++i)
         chosen.push_back({QStringLiteral("S%1").arg(i), QStringLiteral("纯净水%1").arg(i), QStringLiteral("550ml"),
                           QStringLiteral("禾岚"), QStringLiteral("蓝"), QStringLiteral("瓶"),
-                          QStringLiteral("690100000%1").arg(i, 4, 10, QLatin1Char('0')), Decimal::parse(u"2.5"), QString(), 1});
+                          QStringLiteral("690100000%1").arg(i, 4, 10, QLatin1Char('0')), Decimal::parse(u"2.5"),
+                          QString(), 1});
     selection.add(chosen);
     selection.setQuantity(0, 3);
     ReportData data = labelReportData(selection.printRows());
@@ -336,8 +357,8 @@ bool anyTextContains(const PreparedReport& report, const QString& part)
 
 int pdfPages(const QByteArray& pdf)
 {
-    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
-                            pdf.count("/Type /Page>"));
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/")
+                            + pdf.count("/Type /Page>"));
 }
 
 // ------------------------------------------------------------ the manifest
@@ -426,7 +447,8 @@ protected:
         EXPECT_EQ(textNamed(report, 0, "title"), kCompany);
         EXPECT_EQ(detailRowsPrinted(report), lines);
         for (int p = 0; p < report.pageCount(); ++p)
-            EXPECT_EQ(textNamed(report, p, "pageNo"), QStringLiteral("第%1页/共%2页").arg(p + 1).arg(report.pageCount()));
+            EXPECT_EQ(textNamed(report, p, "pageNo"),
+                      QStringLiteral("第%1页/共%2页").arg(p + 1).arg(report.pageCount()));
     }
 };
 

@@ -118,8 +118,8 @@ TEST_F(ServerLargeAccountSet, StoppingFinishesAndAnswersTheBackupBeingTaken)
     QString reply;
     std::thread client([&] {
         try {
-            reply = RequestServerBackup(service->host(), service->port(), kLarge, firebird->user(),
-                                        firebird->password());
+            reply =
+                RequestServerBackup(service->host(), service->port(), kLarge, firebird->user(), firebird->password());
         } catch (const ServerRequestError& e) {
             reply = e.message();
         }

@@ -6,15 +6,15 @@
 
 #include "data/Compression.h"
 #include "data/ServerRequests.h"
-#include "data/fb/Statement.h"
 #include "data/fb/Services.h"
+#include "data/fb/Statement.h"
 #include "support/FirebirdServer.h"
 #include "support/TestProgramFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -67,10 +67,7 @@ protected:
         return DownloadServerBackup(service->host(), service->port(), name, firebird->user(), password,
                                     std::move(progress));
     }
-    static QStringList filesIn(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files);
-    }
+    static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
     static FirebirdServer* firebird;
     static ServiceProcess* service;
@@ -91,16 +88,14 @@ unsigned modeOf(const QString& path)
 // own client never makes.
 class RawDownload {
 public:
-    RawDownload(const ServiceProcess& service, const QString& accountSet, const QString& user,
-                const QString& password)
+    RawDownload(const ServiceProcess& service, const QString& accountSet, const QString& user, const QString& password)
     {
         socket_.connectToHost(service.host(), service.port());
         if (!socket_.waitForConnected(5000))
             return;
         socket_.write("DBK" + accountSet.toUtf8() + "\r\n" + ServerAuthLine(user, password) + "\r\n");
         const QDeadlineTimer deadline(120000);
-        while (!socket_.canReadLine() && socket_.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
+        while (!socket_.canReadLine() && socket_.waitForReadyRead(int(deadline.remainingTime()))) {}
         total_ = socket_.readLine().trimmed().toLongLong();
     }
 
@@ -160,8 +155,8 @@ TEST_F(ServerRequests, BakLeavesABackupOnTheServerAndSaysWhere)
 
     // It is a real backup: restored, it holds the row written before.
     const QString restored = firebird->dataDir() + QStringLiteral("从备份恢复.FDB");
-    fb::ServiceManager(fb::ServiceParams::server(firebird->host(), firebird->port(), firebird->user(),
-                                                 firebird->password()))
+    fb::ServiceManager(
+        fb::ServiceParams::server(firebird->host(), firebird->port(), firebird->user(), firebird->password()))
         .restore(file, restored);
     fb::Database db = fb::Database::attach(firebird->params(QStringLiteral("从备份恢复.FDB")));
     EXPECT_EQ(ShopOnServer::markerOf(db), kMarker);
@@ -264,9 +259,9 @@ TEST_F(ServerRequests, NamesOutsideTheCatalogueAreRefused)
         QString(),
         QStringLiteral("门店\u0001A"),
         QStringLiteral("门店\rA"),
-        kUnlisted,                    // a file on the server, but not an account set of its catalogue
-        kShop + u' ',                 // names are compared exactly
-        QStringLiteral("门店a"),      // letter case counts
+        kUnlisted,               // a file on the server, but not an account set of its catalogue
+        kShop + u' ',            // names are compared exactly
+        QStringLiteral("门店a"), // letter case counts
     };
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());

@@ -65,7 +65,9 @@ TEST_F(ServiceManager, FailuresCarryTheServersText)
     wrongPassword.password = QStringLiteral("not-it");
     const Case cases[] = {
         {"wrong password",
-         [&] { fb::ServiceManager(wrongPassword).backup(path(QStringLiteral("总店.FDB")), path(QStringLiteral("无.fbk"))); },
+         [&] {
+             fb::ServiceManager(wrongPassword).backup(path(QStringLiteral("总店.FDB")), path(QStringLiteral("无.fbk")));
+         },
          QStringLiteral("password")},
         {"missing database",
          [&] { services.backup(path(QStringLiteral("没有.FDB")), path(QStringLiteral("没有.fbk"))); },

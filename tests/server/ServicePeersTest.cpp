@@ -62,9 +62,7 @@ TEST(ServicePeers, PeersThatDoNotFinishTheirRequestAreDropped)
         QByteArray trickle; // sent every half second, never a line end
     };
     const Case cases[] = {
-        {"silent", {}},
-        {"one byte at a time", "d"},
-        {"credentials never come", {}}, // after a request line, below
+        {"silent", {}}, {"one byte at a time", "d"}, {"credentials never come", {}}, // after a request line, below
     };
     std::vector<std::unique_ptr<QTcpSocket>> peers;
     for (const Case& c : cases) {

@@ -39,7 +39,8 @@ TEST(ServiceProcess, RefusesToStartOnSettingsItCannotServe)
          QStringLiteral("70000")},
         {"address", settingsFor(data.path()).replace(QStringLiteral("127.0.0.1"), QStringLiteral("shop-server")),
          QStringLiteral("shop-server")},
-        {"Firebird port", settingsFor(data.path()) + QStringLiteral("FirebirdPort=abc\n"), QStringLiteral("FirebirdPort")},
+        {"Firebird port", settingsFor(data.path()) + QStringLiteral("FirebirdPort=abc\n"),
+         QStringLiteral("FirebirdPort")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -31,8 +31,9 @@ void addAccountSet(FirebirdServer& server, const QString& name, const QString& m
     server.addAccountSet(name);
     fb::Database db = fb::Database::attach(server.params(name + QStringLiteral(".FDB")));
     fb::Transaction tr(db);
-    fb::execute(tr, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('主仓库', 'MARK', :m, 1)"),
-                {{QStringLiteral("m"), marker}});
+    fb::execute(
+        tr, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('主仓库', 'MARK', :m, 1)"),
+        {{QStringLiteral("m"), marker}});
     tr.commit();
 }
 

@@ -191,9 +191,10 @@ void ScriptedHost::expectMessage(const Message& expected, bool prefixOnly)
         return;
     }
     const bool same = got->kind == expected.kind && got->title == expected.title
-        && (prefixOnly ? got->text.startsWith(expected.text) : got->text == expected.text);
+                      && (prefixOnly ? got->text.startsWith(expected.text) : got->text == expected.text);
     if (!same)
-        ADD_FAILURE() << "expected " << describe(expected) << (prefixOnly ? "..." : "") << "\n     got " << describe(*got);
+        ADD_FAILURE() << "expected " << describe(expected) << (prefixOnly ? "..." : "") << "\n     got "
+                      << describe(*got);
 }
 
 void ScriptedHost::expectInfo(const QString& text, const QString& title)

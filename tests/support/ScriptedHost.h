@@ -38,10 +38,10 @@ public:
     // --- answers, consumed in order by the next matching request
     ScriptedHost& queueYes();
     ScriptedHost& queueNo();
-    ScriptedHost& queueText(const QString& text);   // an input box answered with text
-    ScriptedHost& queueCancel();                    // an input box or chooser cancelled
-    ScriptedHost& queueFile(const QString& path);   // an open/save/folder chooser
-    ScriptedHost& queueModal(ModalScript script);   // a modal screen
+    ScriptedHost& queueText(const QString& text); // an input box answered with text
+    ScriptedHost& queueCancel();                  // an input box or chooser cancelled
+    ScriptedHost& queueFile(const QString& path); // an open/save/folder chooser
+    ScriptedHost& queueModal(ModalScript script); // a modal screen
 
     // --- checks: each consumes the oldest unchecked message
     void expectInfo(const QString& text, const QString& title = kInfoTitle);

@@ -47,11 +47,11 @@ IAttachment* openAttachment(const ConnectionParams& p, const CreateOptions* crea
     const QByteArray dpb = dpbFor(p, create);
     const QByteArray name = p.connectionString().toUtf8();
     detail::Status st;
-    IAttachment* att = create
-        ? detail::provider()->createDatabase(&st, name.constData(), static_cast<unsigned>(dpb.size()),
-                                             reinterpret_cast<const unsigned char*>(dpb.constData()))
-        : detail::provider()->attachDatabase(&st, name.constData(), static_cast<unsigned>(dpb.size()),
-                                             reinterpret_cast<const unsigned char*>(dpb.constData()));
+    IAttachment* att =
+        create ? detail::provider()->createDatabase(&st, name.constData(), static_cast<unsigned>(dpb.size()),
+                                                    reinterpret_cast<const unsigned char*>(dpb.constData()))
+               : detail::provider()->attachDatabase(&st, name.constData(), static_cast<unsigned>(dpb.size()),
+                                                    reinterpret_cast<const unsigned char*>(dpb.constData()));
     st.check();
     return att;
 }

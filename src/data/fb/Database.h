@@ -3,14 +3,16 @@
 #include <QString>
 #include <memory>
 
-namespace Firebird { class IAttachment; }
+namespace Firebird {
+class IAttachment;
+}
 
 namespace fb {
 
 // Where and as whom to attach. An empty host means the embedded engine opens
 // the file itself; otherwise the client talks TCP to host/port.
 struct ConnectionParams {
-    QString database;              // file path (embedded) or path on the server
+    QString database; // file path (embedded) or path on the server
     QString host;
     QString port;
     QString user;
@@ -29,8 +31,16 @@ struct ConnectionParams {
 struct CreateOptions {
     int pageSize = 16384; // the STOCKINFO key does not fit the index key limit of smaller pages
     bool forcedWrites = true;
-    CreateOptions& setPageSize(int v) { pageSize = v; return *this; }
-    CreateOptions& setForcedWrites(bool v) { forcedWrites = v; return *this; }
+    CreateOptions& setPageSize(int v)
+    {
+        pageSize = v;
+        return *this;
+    }
+    CreateOptions& setForcedWrites(bool v)
+    {
+        forcedWrites = v;
+        return *this;
+    }
 };
 
 // A handle on one attachment. Copies share the same connection. The
@@ -52,10 +62,10 @@ public:
     bool isAttached() const;
     const ConnectionParams& params() const;
 
-    void detach();          // releases the physical connection; throws fb::Error on failure
-    void reattach();        // opens it again with the same parameters
-    void ensureAttached();  // reattach when detached
-    void dropDatabase();    // deletes the database file (tests and tools)
+    void detach();         // releases the physical connection; throws fb::Error on failure
+    void reattach();       // opens it again with the same parameters
+    void ensureAttached(); // reattach when detached
+    void dropDatabase();   // deletes the database file (tests and tools)
 
     // Incremented at every (re)attach; prepared statements compare it with
     // the value they were prepared under.

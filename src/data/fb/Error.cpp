@@ -42,8 +42,8 @@ bool Error::isLockConflict() const
 
 bool Error::isConnectionLost() const
 {
-    return hasCode(kNetworkError) || hasCode(kNetReadError) || hasCode(kNetWriteError)
-        || hasCode(kShutdown) || hasCode(kAttachmentShutdown) || hasCode(kConnectionLost);
+    return hasCode(kNetworkError) || hasCode(kNetReadError) || hasCode(kNetWriteError) || hasCode(kShutdown)
+           || hasCode(kAttachmentShutdown) || hasCode(kConnectionLost);
 }
 
 } // namespace fb

@@ -18,9 +18,9 @@ public:
     const std::vector<long>& codes() const { return codes_; }
     bool hasCode(long code) const;
 
-    bool isUniqueViolation() const;   // primary or unique key already taken
-    bool isLockConflict() const;      // another transaction holds the row
-    bool isConnectionLost() const;    // the attachment is gone (network, shutdown)
+    bool isUniqueViolation() const; // primary or unique key already taken
+    bool isLockConflict() const;    // another transaction holds the row
+    bool isConnectionLost() const;  // the attachment is gone (network, shutdown)
 
 private:
     QString message_;

@@ -13,8 +13,7 @@ struct ServiceParams {
     QString user;
     QString password;
 
-    static ServiceParams server(const QString& host, const QString& port, const QString& user,
-                                const QString& password);
+    static ServiceParams server(const QString& host, const QString& port, const QString& user, const QString& password);
     // "host/port:service_mgr"
     QString serviceName() const;
 };

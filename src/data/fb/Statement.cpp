@@ -20,7 +20,10 @@ std::atomic<qint64> preparedStatements{0};
 constexpr unsigned kMaxVarchar = 32765;
 constexpr unsigned kBlobSegment = 32768;
 
-unsigned baseType(unsigned type) { return type & ~1u; }
+unsigned baseType(unsigned type)
+{
+    return type & ~1u;
+}
 
 bool isSelect(unsigned statementType)
 {
@@ -135,14 +138,14 @@ struct Statement::Impl {
     int preparedGeneration = 0;
     unsigned statementType = 0;
     bool singleRowInsert = false;
-    MetadataRef engineInput;   // the parameter types the engine derived
+    MetadataRef engineInput; // the parameter types the engine derived
     std::vector<Field> engineFields;
     MetadataRef output;
     std::vector<Field> outFields;
     std::vector<unsigned char> outBuffer;
     std::shared_ptr<const Columns> columns;
 
-    MetadataRef input;         // our message, rebuilt when the value types change
+    MetadataRef input; // our message, rebuilt when the value types change
     std::vector<Shape> inputShapes;
     std::vector<Field> inFields;
     std::vector<unsigned char> inBuffer;
@@ -218,9 +221,7 @@ struct Statement::Impl {
             s.length = sizeof(ISC_QUAD);
         };
         switch (v.kind()) {
-        case Value::Kind::Null:
-            s = {engine.type, engine.subType, engine.length, engine.scale, engine.charset};
-            break;
+        case Value::Kind::Null: s = {engine.type, engine.subType, engine.length, engine.scale, engine.charset}; break;
         case Value::Kind::Int: s = {SQL_INT64, 0, 8, 0, 0}; break;
         case Value::Kind::Decimal: s = {SQL_INT64, 0, 8, -::Decimal::kScale, 0}; break;
         case Value::Kind::Bool: s = {SQL_BOOLEAN, 0, 1, 0, 0}; break;
@@ -326,8 +327,8 @@ struct Statement::Impl {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP ts;
             ts.timestamp_date = detail::util()->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
-            ts.timestamp_time = detail::util()->encodeTime(dt.time().hour(), dt.time().minute(),
-                                                           dt.time().second(), dt.time().msec() * 10);
+            ts.timestamp_time = detail::util()->encodeTime(dt.time().hour(), dt.time().minute(), dt.time().second(),
+                                                           dt.time().msec() * 10);
             std::memcpy(data, &ts, sizeof ts);
             break;
         }
@@ -347,8 +348,7 @@ struct Statement::Impl {
             std::memcpy(data, &id, sizeof id);
             break;
         }
-        default:
-            throw Error(QStringLiteral("不支持的参数类型 %1。").arg(f.type));
+        default: throw Error(QStringLiteral("不支持的参数类型 %1。").arg(f.type));
         }
     }
 
@@ -487,7 +487,8 @@ struct Statement::Impl {
             std::memcpy(&t, data, sizeof t);
             unsigned h, mi, s, frac;
             detail::util()->decodeTime(t, &h, &mi, &s, &frac);
-            return Value(QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(frac / 10)));
+            return Value(
+                QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(frac / 10)));
         }
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
@@ -495,9 +496,9 @@ struct Statement::Impl {
             unsigned y, m, d, h, mi, s, frac;
             detail::util()->decodeDate(ts.timestamp_date, &y, &m, &d);
             detail::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
-            return Value(QDateTime(QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
-                                   QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
-                                         static_cast<int>(frac / 10))));
+            return Value(QDateTime(
+                QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
+                QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(frac / 10))));
         }
         case SQL_BLOB: {
             ISC_QUAD id;
@@ -508,8 +509,7 @@ struct Statement::Impl {
             return Value(bytes);
         }
         case SQL_NULL: return Value();
-        default:
-            throw Error(QStringLiteral("不支持的字段类型 %1。").arg(f.type));
+        default: throw Error(QStringLiteral("不支持的字段类型 %1。").arg(f.type));
         }
     }
 
@@ -588,8 +588,14 @@ Statement::~Statement() = default;
 Statement::Statement(Statement&&) noexcept = default;
 Statement& Statement::operator=(Statement&&) noexcept = default;
 
-const QString& Statement::sql() const { return impl_->originalSql; }
-int Statement::paramCount() const { return static_cast<int>(impl_->values.size()); }
+const QString& Statement::sql() const
+{
+    return impl_->originalSql;
+}
+int Statement::paramCount() const
+{
+    return static_cast<int>(impl_->values.size());
+}
 
 Statement& Statement::set(QStringView name, const Value& value)
 {
@@ -695,9 +701,10 @@ QString Statement::pagedSql(const QString& sql, qint64 skip, qint64 count)
     QString base = sql.trimmed();
     while (base.endsWith(QLatin1Char(';')))
         base.chop(1);
-    return base + QStringLiteral("\nOFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY")
-                      .arg(std::max<qint64>(skip, 0))
-                      .arg(std::max<qint64>(count, 0));
+    return base
+           + QStringLiteral("\nOFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY")
+                 .arg(std::max<qint64>(skip, 0))
+                 .arg(std::max<qint64>(count, 0));
 }
 
 std::vector<Row> query(Transaction& tr, const QString& sql, const Params& params)

@@ -22,12 +22,8 @@ QByteArray tpbFor(const TransactionOptions& o)
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         break;
-    case Isolation::Snapshot:
-        tpb->insertTag(&st, isc_tpb_concurrency);
-        break;
-    case Isolation::SnapshotTableStability:
-        tpb->insertTag(&st, isc_tpb_consistency);
-        break;
+    case Isolation::Snapshot: tpb->insertTag(&st, isc_tpb_concurrency); break;
+    case Isolation::SnapshotTableStability: tpb->insertTag(&st, isc_tpb_consistency); break;
     }
     if (o.wait == LockWait::Wait) {
         tpb->insertTag(&st, isc_tpb_wait);

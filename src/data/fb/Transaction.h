@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-namespace Firebird { class ITransaction; }
+namespace Firebird {
+class ITransaction;
+}
 
 namespace fb {
 
@@ -22,11 +24,31 @@ struct TransactionOptions {
     // them waits at its start. Names in upper case, as the engine keeps them.
     QStringList writeReserved;
 
-    TransactionOptions& setIsolation(Isolation v) { isolation = v; return *this; }
-    TransactionOptions& setWait(LockWait v) { wait = v; return *this; }
-    TransactionOptions& setLockTimeout(int seconds) { lockTimeoutSeconds = seconds; return *this; }
-    TransactionOptions& setAccess(Access v) { access = v; return *this; }
-    TransactionOptions& reserveForWriting(const QString& table) { writeReserved << table; return *this; }
+    TransactionOptions& setIsolation(Isolation v)
+    {
+        isolation = v;
+        return *this;
+    }
+    TransactionOptions& setWait(LockWait v)
+    {
+        wait = v;
+        return *this;
+    }
+    TransactionOptions& setLockTimeout(int seconds)
+    {
+        lockTimeoutSeconds = seconds;
+        return *this;
+    }
+    TransactionOptions& setAccess(Access v)
+    {
+        access = v;
+        return *this;
+    }
+    TransactionOptions& reserveForWriting(const QString& table)
+    {
+        writeReserved << table;
+        return *this;
+    }
 };
 
 // One unit of work. It starts when constructed and rolls back when destroyed

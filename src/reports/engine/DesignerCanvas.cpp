@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr double kOuter = 20;     // px of grey around the paper
-constexpr double kCaption = 18;   // px of a band's caption strip
-constexpr double kGap = 2;        // px between bands
-constexpr double kHandle = 4;     // px, half a handle's side
-constexpr double kGrid = 0.5;     // mm
-constexpr double kMinSize = 1.0;  // mm, smallest box the mouse can make
+constexpr double kOuter = 20;    // px of grey around the paper
+constexpr double kCaption = 18;  // px of a band's caption strip
+constexpr double kGap = 2;       // px between bands
+constexpr double kHandle = 4;    // px, half a handle's side
+constexpr double kGrid = 0.5;    // mm
+constexpr double kMinSize = 1.0; // mm, smallest box the mouse can make
 
 double snap(double mm)
 {
@@ -217,8 +217,8 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
     const QPointF p = event->position();
     if (drag_ == Drag::None || !(event->buttons() & Qt::LeftButton)) {
         const int h = handleAt(p);
-        static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                  Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+        static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
+                                                  Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                                   Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         setCursor(h >= 0 ? shapes[h] : Qt::ArrowCursor);
         return;

@@ -153,8 +153,8 @@ void DesignerProperties::buildElementGroup()
     spLineWidth->setSingleStep(0.1);
     addRow(form, QStringLiteral("线宽"), spLineWidth);
 
-    cbBarcode = makeCombo(QStringLiteral("条码类型"), "cbBarcode", {QStringLiteral("Code 128"), QStringLiteral("EAN-13")},
-                          grpElement);
+    cbBarcode = makeCombo(QStringLiteral("条码类型"), "cbBarcode",
+                          {QStringLiteral("Code 128"), QStringLiteral("EAN-13")}, grpElement);
     addRow(form, QStringLiteral("条码类型"), cbBarcode);
     chkShowText = makeCheck(QStringLiteral("显示条码文字"), "chkShowText", grpElement);
     form->addRow(QString(), chkShowText);
@@ -193,8 +193,8 @@ void DesignerProperties::buildPageGroup()
     spPageHeight->setMinimum(10);
     addRow(form, QStringLiteral("纸宽"), spPageWidth);
     addRow(form, QStringLiteral("纸高"), spPageHeight);
-    cbOrientation = makeCombo(QStringLiteral("方向"), "cbOrientation", {QStringLiteral("纵向"), QStringLiteral("横向")},
-                              grpPage);
+    cbOrientation =
+        makeCombo(QStringLiteral("方向"), "cbOrientation", {QStringLiteral("纵向"), QStringLiteral("横向")}, grpPage);
     addRow(form, QStringLiteral("方向"), cbOrientation);
     spMarginLeft = makeLength(QStringLiteral("左边距"), "spMarginLeft", grpPage, 200);
     spMarginTop = makeLength(QStringLiteral("上边距"), "spMarginTop", grpPage, 200);
@@ -226,8 +226,9 @@ void DesignerProperties::page(const QString& key, const ReportEdit& edit)
 
 void DesignerProperties::connectEdits()
 {
-    connect(edName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { element(QStringLiteral("name"), [text](ReportElement& e) { e.name = text; }); });
+    connect(edName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        element(QStringLiteral("name"), [text](ReportElement& e) { e.name = text; });
+    });
     connect(edText, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = edText->toPlainText();
         element(QStringLiteral("text"), [text](ReportElement& e) { e.text = text; });
@@ -246,9 +247,8 @@ void DesignerProperties::connectEdits()
         const QString family = font.family();
         element(QStringLiteral("fontFamily"), [family](ReportElement& e) { e.font.family = family; });
     });
-    connect(spFontSize, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        element(QStringLiteral("fontSize"), [v](ReportElement& e) { e.font.size = v; });
-    });
+    connect(spFontSize, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { element(QStringLiteral("fontSize"), [v](ReportElement& e) { e.font.size = v; }); });
     const auto check = [this](QCheckBox* box, const QString& key, std::function<void(ReportElement&, bool)> set) {
         connect(box, &QCheckBox::toggled, this,
                 [this, key, set](bool on) { element(key, [set, on](ReportElement& e) { set(e, on); }); });
@@ -262,9 +262,8 @@ void DesignerProperties::connectEdits()
     const std::pair<QCheckBox*, int> sides[] = {
         {chkFrameLeft, FrameLeft}, {chkFrameTop, FrameTop}, {chkFrameRight, FrameRight}, {chkFrameBottom, FrameBottom}};
     for (const auto& [box, side] : sides)
-        check(box, QStringLiteral("frame%1").arg(side), [side](ReportElement& e, bool on) {
-            e.frame = on ? (e.frame | side) : (e.frame & ~side);
-        });
+        check(box, QStringLiteral("frame%1").arg(side),
+              [side](ReportElement& e, bool on) { e.frame = on ? (e.frame | side) : (e.frame & ~side); });
     connect(cbHAlign, &QComboBox::activated, this, [this](int i) {
         element(QStringLiteral("hAlign"), [i](ReportElement& e) { e.hAlign = static_cast<HAlign>(i); });
     });
@@ -310,7 +309,8 @@ void DesignerProperties::connectEdits()
     pageLength(spMarginRight, QStringLiteral("marginRight"), &ReportPage::marginRight);
     pageLength(spMarginBottom, QStringLiteral("marginBottom"), &ReportPage::marginBottom);
     connect(cbOrientation, &QComboBox::activated, this, [this](int i) {
-        page(QStringLiteral("orientation"), [i](ReportTemplate& r) { r.page.orientation = static_cast<Orientation>(i); });
+        page(QStringLiteral("orientation"),
+             [i](ReportTemplate& r) { r.page.orientation = static_cast<Orientation>(i); });
     });
 }
 
@@ -318,7 +318,8 @@ void DesignerProperties::load(const ReportTemplate& report, DesignerSelection se
 {
     loading_ = true;
     const ReportBand* b = selection.band >= 0 ? &report.bands[static_cast<size_t>(selection.band)] : nullptr;
-    const ReportElement* e = b && selection.element >= 0 ? &b->elements[static_cast<size_t>(selection.element)] : nullptr;
+    const ReportElement* e =
+        b && selection.element >= 0 ? &b->elements[static_cast<size_t>(selection.element)] : nullptr;
 
     grpElement->setEnabled(e != nullptr);
     const ReportElement blank;
@@ -416,8 +417,8 @@ void DesignerProperties::insertChosen()
 
 void DesignerProperties::loadImage()
 {
-    const QString file =
-        uiHost().askOpenFile(QStringLiteral("载入图片"), QString(), QStringLiteral("图片文件|*.png;*.jpg;*.jpeg;*.bmp"));
+    const QString file = uiHost().askOpenFile(QStringLiteral("载入图片"), QString(),
+                                              QStringLiteral("图片文件|*.png;*.jpg;*.jpeg;*.bmp"));
     if (file.isEmpty())
         return;
     const QImage image(file);

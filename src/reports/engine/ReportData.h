@@ -92,7 +92,7 @@ private:
 };
 
 struct ReportData {
-    ReportRecord master;              // the current row of "主表"
+    ReportRecord master;               // the current row of "主表"
     std::vector<ReportRecord> details; // every row of "从表"
     ReportVariables variables;
     ReportFunctions functions;

@@ -30,7 +30,8 @@ void ReportEngine::loadFromFile(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw ReportFormatError(QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(file), in.errorString()));
+        throw ReportFormatError(
+            QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(file), in.errorString()));
     loadFromBytes(in.readAll());
 }
 
@@ -43,8 +44,7 @@ void ReportEngine::saveToFile(const QString& file) const
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(saveToBytes()) < 0 || !out.commit())
-        throw ReportError(
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
+        throw ReportError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(file), out.errorString()));
 }
 
 void ReportEngine::setReportTemplate(const ReportTemplate& report)

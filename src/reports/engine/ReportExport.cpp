@@ -135,7 +135,8 @@ QString svgBarcode(const PlacedElement& p)
 
 QPageLayout reportPageLayout(const PreparedReport& report)
 {
-    const QSizeF upright = report.orientation == Orientation::Landscape ? report.pageSize.transposed() : report.pageSize;
+    const QSizeF upright =
+        report.orientation == Orientation::Landscape ? report.pageSize.transposed() : report.pageSize;
     return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                        report.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -177,9 +178,9 @@ QStringList exportReportImages(const PreparedReport& report, const QString& file
     const QByteArray format = jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG");
     QStringList files;
     for (int i = 0; i < report.pageCount(); ++i) {
-        const QString name = i == 0 ? file
-                                    : info.path() + u'/' + info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) +
-                                          info.suffix();
+        const QString name =
+            i == 0 ? file
+                   : info.path() + u'/' + info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) + info.suffix();
         files << name;
     }
     // Every page is drawn before the first file is written, so a failure
@@ -204,8 +205,8 @@ QStringList exportReportImages(const PreparedReport& report, const QString& file
 QString reportHtml(const PreparedReport& report)
 {
     const QSizeF size = report.pageSize;
-    QString html = QStringLiteral(
-                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n<style>\n"
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n<style>\n"
                        "body{background:#808080;margin:0;padding:8px;}\n"
                        ".page{position:relative;background:#fff;margin:0 auto 8px auto;width:%2;height:%3;"
                        "overflow:hidden;page-break-after:always;}\n"
@@ -214,7 +215,7 @@ QString reportHtml(const PreparedReport& report)
                        ".i{position:absolute;}\n"
                        "@media print{body{background:none;padding:0}.page{margin:0}}\n"
                        "</style></head><body>\n")
-                       .arg(report.name.toHtmlEscaped(), mm(size.width()), mm(size.height()));
+            .arg(report.name.toHtmlEscaped(), mm(size.width()), mm(size.height()));
     for (const PreparedPage& page : report.pages) {
         html += QStringLiteral("<div class=\"page\">\n");
         QString svg;

@@ -36,8 +36,8 @@
 
 struct ReportContext {
     const ReportData* data = nullptr;
-    int detailRow = -1;  // the line being printed, -1 outside the detail band
-    int page = 0;        // from 1
+    int detailRow = -1; // the line being printed, -1 outside the detail band
+    int page = 0;       // from 1
     int totalPages = 0;
 };
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 struct PlacedElement {
-    ReportElement element; // x, y in mm from the paper's top-left corner;
-                           // font family and size filled in from the template
-    QString text;          // Text: the text shown; Barcode: the data encoded
+    ReportElement element;         // x, y in mm from the paper's top-left corner;
+                                   // font family and size filled in from the template
+    QString text;                  // Text: the text shown; Barcode: the data encoded
     std::optional<Decimal> number; // Text: the number, when the text is just one
     BandKind band = BandKind::Detail;
-    int bandInstance = 0;  // which printing of a band, counted over the report
+    int bandInstance = 0; // which printing of a band, counted over the report
 };
 
 struct PreparedPage {
@@ -35,7 +35,7 @@ struct PreparedPage {
 
 struct PreparedReport {
     QString name;
-    QSizeF pageSize;  // mm, orientation applied
+    QSizeF pageSize; // mm, orientation applied
     Orientation orientation = Orientation::Portrait;
     std::vector<PreparedPage> pages;
 

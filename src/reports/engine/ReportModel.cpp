@@ -156,7 +156,8 @@ ResolvedFont resolveFont(const ReportTemplate& report, const ReportFont& font)
         resolved.families << family;
     // The CJK families stand behind any family chosen, so a template made
     // with a font this machine lacks still prints its Chinese text.
-    for (const QString& fallback : {kDefaultFontFamily, QStringLiteral("Noto Sans CJK"), QStringLiteral("Noto Serif CJK SC")})
+    for (const QString& fallback :
+         {kDefaultFontFamily, QStringLiteral("Noto Sans CJK"), QStringLiteral("Noto Serif CJK SC")})
         if (!resolved.families.contains(fallback, Qt::CaseInsensitive))
             resolved.families << fallback;
     resolved.size = font.size > 0 ? font.size : (report.fontSize > 0 ? report.fontSize : 9);

@@ -60,7 +60,7 @@ struct ReportFont {
 
 struct ReportElement {
     ElementKind kind = ElementKind::Text;
-    QString name;                     // for the designer; need not be unique
+    QString name; // for the designer; need not be unique
     double x = 0, y = 0, width = 20, height = 5;
     // Text: the text with [expressions]; Barcode: the data, also with
     // [expressions]; other kinds: unused.
@@ -69,15 +69,15 @@ struct ReportElement {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Center;
     bool wordWrap = false;
-    QString format;                   // display format of the values in [...]
-    int frame = FrameNone;            // FrameSide flags (Text, Image, Barcode)
-    double lineWidth = 0.2;           // frame, line and rectangle width, mm
-    QColor color = Qt::black;         // text, line and frame colour
-    QColor fill;                      // background; invalid = none
-    QByteArray image;                 // Image: PNG bytes
-    bool keepAspect = true;           // Image
+    QString format;           // display format of the values in [...]
+    int frame = FrameNone;    // FrameSide flags (Text, Image, Barcode)
+    double lineWidth = 0.2;   // frame, line and rectangle width, mm
+    QColor color = Qt::black; // text, line and frame colour
+    QColor fill;              // background; invalid = none
+    QByteArray image;         // Image: PNG bytes
+    bool keepAspect = true;   // Image
     BarcodeType barcode = BarcodeType::Code128;
-    bool showText = true;             // Barcode: human-readable line below
+    bool showText = true; // Barcode: human-readable line below
 
     bool operator==(const ReportElement&) const = default;
 };
@@ -95,7 +95,7 @@ enum class Orientation { Portrait, Landscape };
 
 struct ReportPage {
     QString paper = QStringLiteral("A4"); // "A4", "A5", "B5", "Letter" or "Custom"
-    double width = 210, height = 297;      // the paper as it stands in portrait
+    double width = 210, height = 297;     // the paper as it stands in portrait
     Orientation orientation = Orientation::Portrait;
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
 

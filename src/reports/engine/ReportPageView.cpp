@@ -70,7 +70,8 @@ ReportPageView::ReportPageView(QWidget* parent) : QWidget(parent)
         auto prior = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), qRound(zoom_ * 100));
         setZoom((prior == kZoomSteps.begin() ? kZoomSteps.front() : *std::prev(prior)) / 100.0);
     });
-    connect(cbZoom, &QComboBox::activated, this, [this](int index) { setZoom(cbZoom->itemData(index).toInt() / 100.0); });
+    connect(cbZoom, &QComboBox::activated, this,
+            [this](int index) { setZoom(cbZoom->itemData(index).toInt() / 100.0); });
     setZoom(1.0);
 }
 

@@ -33,7 +33,7 @@ public:
     QPushButton* btnZoomOut = nullptr;
     QPushButton* btnZoomIn = nullptr;
     QComboBox* cbZoom = nullptr;
-    QLabel* lblPage = nullptr;  // "第 1 页 / 共 3 页"
+    QLabel* lblPage = nullptr; // "第 1 页 / 共 3 页"
     QLabel* pageImage = nullptr;
 
 protected:

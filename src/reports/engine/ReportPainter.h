@@ -17,5 +17,4 @@ void paintReportPage(QPainter& painter, const PreparedPage& page, double dotsPer
 void paintReportElement(QPainter& painter, const PlacedElement& element, double dotsPerMm);
 
 // Page `index` (from 0) as an image at `dpi` dots per inch on `background`.
-QImage renderReportPage(const PreparedReport& report, int index, double dpi,
-                        const QColor& background = Qt::white);
+QImage renderReportPage(const PreparedReport& report, int index, double dpi, const QColor& background = Qt::white);

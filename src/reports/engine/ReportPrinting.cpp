@@ -45,7 +45,8 @@ PrintHooks installPrintHooks(PrintHooks replacement)
 {
     PrintHooks previous = hooks();
     const PrintHooks defaults = defaultHooks();
-    hooks().installedPrinters = replacement.installedPrinters ? replacement.installedPrinters : defaults.installedPrinters;
+    hooks().installedPrinters =
+        replacement.installedPrinters ? replacement.installedPrinters : defaults.installedPrinters;
     hooks().selectPrinter = replacement.selectPrinter ? replacement.selectPrinter : defaults.selectPrinter;
     hooks().askPrinter = replacement.askPrinter ? replacement.askPrinter : defaults.askPrinter;
     return previous;

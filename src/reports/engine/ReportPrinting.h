@@ -37,7 +37,7 @@ QStringList installedPrinters();
 void printPreparedReport(const PreparedReport& report, QPrinter& printer);
 
 // The outcome of a print request.
-enum class [[nodiscard]] PrintResult { Printed, Cancelled };
+enum class [[nodiscard]] PrintResult{Printed, Cancelled};
 
 // On `printerName` without a dialog when it is installed, otherwise through
 // the print dialog (with that name preselected when it makes sense).

@@ -99,8 +99,8 @@ public:
     ReportTemplate read()
     {
         if (!xml_.readNextStartElement())
-            fail(QStringLiteral("文件为空或不是报表格式文件") +
-                 (xml_.hasError() ? QStringLiteral("（%1）").arg(xml_.errorString()) : QString()));
+            fail(QStringLiteral("文件为空或不是报表格式文件")
+                 + (xml_.hasError() ? QStringLiteral("（%1）").arg(xml_.errorString()) : QString()));
         if (xml_.name() != kRoot)
             fail(QStringLiteral("不是报表格式文件（根元素为“%1”）").arg(xml_.name().toString()));
         ReportTemplate report;
@@ -302,8 +302,8 @@ private:
         e.color = color(a, u"color", Qt::black);
         e.fill = color(a, u"fill", QColor());
         e.keepAspect = flag(a, u"keepAspect", true);
-        e.barcode = static_cast<BarcodeType>(
-            choice(a, u"type", {QStringLiteral("Code128"), QStringLiteral("Ean13")}, 0));
+        e.barcode =
+            static_cast<BarcodeType>(choice(a, u"type", {QStringLiteral("Code128"), QStringLiteral("Ean13")}, 0));
         e.showText = flag(a, u"showText", true);
 
         const QString content = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);

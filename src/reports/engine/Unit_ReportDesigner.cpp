@@ -33,7 +33,8 @@ TfrmReportDesigner::TfrmReportDesigner(const ReportTemplate& report, const Repor
     : TfrmBase(parent), report_(report), data_(data)
 {
     setObjectName(QStringLiteral("frmReportDesigner"));
-    setWindowTitle(QStringLiteral("报表设计") + (report.name.isEmpty() ? QString() : QStringLiteral(" - ") + report.name));
+    setWindowTitle(QStringLiteral("报表设计")
+                   + (report.name.isEmpty() ? QString() : QStringLiteral(" - ") + report.name));
     report_.sortBands();
 
     btnAddText = makeButton(QStringLiteral("文本"), "btnAddText", this);
@@ -296,12 +297,13 @@ void TfrmReportDesigner::deleteSelection()
         band.elements.erase(band.elements.begin() + s.element);
         canvas->setSelection({s.band, -1});
     } else {
-        if (!band.elements.empty() &&
-            !AskYesNo(QStringLiteral("是否删除区域“%1”及其中的内容？").arg(bandKindCaption(band.kind))))
+        if (!band.elements.empty()
+            && !AskYesNo(QStringLiteral("是否删除区域“%1”及其中的内容？").arg(bandKindCaption(band.kind))))
             return;
         pushUndo();
         report_.bands.erase(report_.bands.begin() + s.band);
-        canvas->setSelection(report_.bands.empty() ? DesignerSelection{} : DesignerSelection{std::max(0, s.band - 1), -1});
+        canvas->setSelection(report_.bands.empty() ? DesignerSelection{}
+                                                   : DesignerSelection{std::max(0, s.band - 1), -1});
     }
     afterChange();
 }
@@ -372,8 +374,8 @@ void TfrmReportDesigner::showPreview()
 bool TfrmReportDesigner::save()
 {
     const ReportPage& page = report_.page;
-    if (page.marginLeft + page.marginRight >= page.size().width() ||
-        page.marginTop + page.marginBottom >= page.size().height()) {
+    if (page.marginLeft + page.marginRight >= page.size().width()
+        || page.marginTop + page.marginBottom >= page.size().height()) {
         ShowWarning(QStringLiteral("页边距大于纸张，请修改页面设置。"));
         return false;
     }

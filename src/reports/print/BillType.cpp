@@ -15,11 +15,9 @@ std::optional<BillSource> billSource(TBillType type)
     case TBillType::btSXCH:
     case TBillType::btSXTH:
     case TBillType::btCKJH:
-    case TBillType::btCKTH:
-        return BillSource{QStringLiteral("BUSBILL"), kBusLines};
+    case TBillType::btCKTH: return BillSource{QStringLiteral("BUSBILL"), kBusLines};
     case TBillType::btSPRK:
-    case TBillType::btSPCK:
-        return BillSource{QStringLiteral("RKBILL"), kStockLines};
+    case TBillType::btSPCK: return BillSource{QStringLiteral("RKBILL"), kStockLines};
     case TBillType::btKCPD:
         return BillSource{QStringLiteral("PDBILL"),
                           QStringLiteral("SELECT * FROM PDBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC")};
@@ -27,10 +25,8 @@ std::optional<BillSource> billSource(TBillType type)
         return BillSource{QStringLiteral("DBBILL"),
                           QStringLiteral("SELECT * FROM DBBILL_2 WHERE BILLCODE=:sCode ORDER BY SH ASC")};
     case TBillType::btSXSK:
-    case TBillType::btJHFK:
-        return BillSource{QStringLiteral("SKFKBILL"), QString()};
-    default:
-        return std::nullopt;
+    case TBillType::btJHFK: return BillSource{QStringLiteral("SKFKBILL"), QString()};
+    default: return std::nullopt;
     }
 }
 
@@ -46,10 +42,8 @@ bool marksPrinted(TBillType type)
     case TBillType::btSPCK:
     case TBillType::btKCPD:
     case TBillType::btCKDB:
-    case TBillType::btJHFK:
-        return true;
-    default:
-        return false;
+    case TBillType::btJHFK: return true;
+    default: return false;
     }
 }
 

@@ -41,7 +41,8 @@ std::vector<Entry> list(fb::Database& db, TBillType type, bool showHidden)
 QByteArray document(fb::Database& db, const QString& name)
 {
     fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-    const auto row = fb::queryOne(tr, QStringLiteral("SELECT ReportOBJ FROM REPORTS WHERE ReportName=:sName"), nameParam(name));
+    const auto row =
+        fb::queryOne(tr, QStringLiteral("SELECT ReportOBJ FROM REPORTS WHERE ReportName=:sName"), nameParam(name));
     return row && !(*row)[0].isNull() ? (*row)[0].toBytes() : QByteArray();
 }
 

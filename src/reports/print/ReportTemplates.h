@@ -6,7 +6,9 @@
 #include <QString>
 #include <vector>
 
-namespace fb { class Database; }
+namespace fb {
+class Database;
+}
 
 // The print templates of REPORTS. Every call runs in a transaction of its
 // own; database errors come as fb::Error.

@@ -210,9 +210,9 @@ void TfrmBillReport::bindData(ReportEngine& engine)
     const struct {
         const char* name;
         const QString& value;
-    } company[] = {{"CompanyName", c.name}, {"CompanyPhone", c.phone},      {"CompanyFax", c.fax},
-                   {"CompanyMan", c.man},   {"CompanyEmail", c.email},      {"CompanyAddress", c.addr},
-                   {"CompanyURL", c.url},   {"ComPanyYB", c.postcode},      {"CompanyNote", c.note}};
+    } company[] = {{"CompanyName", c.name}, {"CompanyPhone", c.phone}, {"CompanyFax", c.fax},
+                   {"CompanyMan", c.man},   {"CompanyEmail", c.email}, {"CompanyAddress", c.addr},
+                   {"CompanyURL", c.url},   {"ComPanyYB", c.postcode}, {"CompanyNote", c.note}};
     for (const auto& field : company)
         v.define(kCompanyVariables, QString::fromLatin1(field.name), field.value);
     Tdm* dm = &dm_;
@@ -349,7 +349,8 @@ void TfrmBillReport::renumberTemplate()
     const auto name = currentName();
     if (!name)
         return;
-    const auto answer = uiHost().askText(QStringLiteral("更改序号"), QStringLiteral("请输入序号数字："), QString(), false);
+    const auto answer =
+        uiHost().askText(QStringLiteral("更改序号"), QStringLiteral("请输入序号数字："), QString(), false);
     if (!answer || answer->trimmed().isEmpty())
         return;
     bool ok = false;
@@ -390,7 +391,8 @@ void TfrmBillReport::exportTemplate()
     const auto name = currentName();
     if (!name)
         return;
-    const QString chosen = uiHost().askSaveFile(QStringLiteral("导出格式"), QString(), QStringLiteral("报表格式文件|*.fr3"));
+    const QString chosen =
+        uiHost().askSaveFile(QStringLiteral("导出格式"), QString(), QStringLiteral("报表格式文件|*.fr3"));
     if (chosen.trimmed().isEmpty())
         return;
     const QString file = ReportTemplates::exportFileName(chosen.trimmed());
@@ -426,7 +428,8 @@ void TfrmBillReport::importTemplate()
         try {
             check.prepare();
         } catch (const ReportError& e) {
-            if (!AskYesNo(QStringLiteral("预览失败：%1\n该格式可能不是本类单据的格式，是否仍要导入？").arg(e.message())))
+            if (!AskYesNo(
+                    QStringLiteral("预览失败：%1\n该格式可能不是本类单据的格式，是否仍要导入？").arg(e.message())))
                 return;
         }
         ReportTemplates::add(dm_.db(), type_, dialog.edtName->text().trimmed(), doc);

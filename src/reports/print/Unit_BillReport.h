@@ -24,20 +24,20 @@ public:
     TfrmBillReport(Tdm& dm, TBillType type, ReportData data, QWidget* parent = nullptr);
 
     QTableWidget* lstReports = nullptr;
-    QLabel* lblEmpty = nullptr;           // "无格式数据"
-    QComboBox* cbbPrinter = nullptr;      // "当前打印机"
-    QCheckBox* chkKeepOpen = nullptr;     // "打印不关闭本窗口"
-    QCheckBox* chkShowHidden = nullptr;   // "显示隐藏报表"
-    QPushButton* btnPreview = nullptr;    // "打印预览"
-    QPushButton* btnPrint = nullptr;      // "直接打印"
-    QPushButton* btnDesign = nullptr;     // "修改格式"
-    QPushButton* btnDelete = nullptr;     // "删除格式"
-    QPushButton* btnRename = nullptr;     // "更改名称"
-    QPushButton* btnOrder = nullptr;      // "更改序号"
-    QPushButton* btnHide = nullptr;       // "隐藏该格式"
-    QPushButton* btnShow = nullptr;       // "显示该格式"
-    QPushButton* btnExport = nullptr;     // "导出格式"
-    QPushButton* btnImport = nullptr;     // "导入格式"
+    QLabel* lblEmpty = nullptr;         // "无格式数据"
+    QComboBox* cbbPrinter = nullptr;    // "当前打印机"
+    QCheckBox* chkKeepOpen = nullptr;   // "打印不关闭本窗口"
+    QCheckBox* chkShowHidden = nullptr; // "显示隐藏报表"
+    QPushButton* btnPreview = nullptr;  // "打印预览"
+    QPushButton* btnPrint = nullptr;    // "直接打印"
+    QPushButton* btnDesign = nullptr;   // "修改格式"
+    QPushButton* btnDelete = nullptr;   // "删除格式"
+    QPushButton* btnRename = nullptr;   // "更改名称"
+    QPushButton* btnOrder = nullptr;    // "更改序号"
+    QPushButton* btnHide = nullptr;     // "隐藏该格式"
+    QPushButton* btnShow = nullptr;     // "显示该格式"
+    QPushButton* btnExport = nullptr;   // "导出格式"
+    QPushButton* btnImport = nullptr;   // "导入格式"
     QPushButton* btnClose = nullptr;
 
     // The bill marked printed after a real print, and the report period.

@@ -39,8 +39,8 @@ TfrmImPortReport::TfrmImPortReport(Tdm& dm, QWidget* parent) : TfrmBase(parent),
     setMinimumWidth(420);
 
     connect(btnFile, &QPushButton::clicked, this, [this] {
-        const QString file = uiHost().askOpenFile(QStringLiteral("选择格式文件"), QString(),
-                                                  QStringLiteral("报表格式文件|*.fr3"));
+        const QString file =
+            uiHost().askOpenFile(QStringLiteral("选择格式文件"), QString(), QStringLiteral("报表格式文件|*.fr3"));
         if (!file.isEmpty())
             edtFile->setText(file);
     });

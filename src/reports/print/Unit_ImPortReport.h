@@ -12,9 +12,9 @@ class TfrmImPortReport : public TfrmBase {
 public:
     explicit TfrmImPortReport(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit* edtName = nullptr;   // "输入格式名称"
-    QLineEdit* edtFile = nullptr;   // "选择格式文件"
-    QPushButton* btnFile = nullptr; // "..."
+    QLineEdit* edtName = nullptr;     // "输入格式名称"
+    QLineEdit* edtFile = nullptr;     // "选择格式文件"
+    QPushButton* btnFile = nullptr;   // "..."
     QPushButton* btnImport = nullptr; // "导入"
     QPushButton* btnCancel = nullptr;
 

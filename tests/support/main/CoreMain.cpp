@@ -1,8 +1,8 @@
 // Entry point of the test programs that need no windows: a Qt core
 // application (sockets, processes, timers) around the GoogleTest run.
 
-#include <QCoreApplication>
 #include "data/PasswordHash.h"
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
