@@ -75,12 +75,13 @@ TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidg
     }
 
     buildColumns();
-    GetDBGridCol(dm_, objectName(), *grid);
     GetFieldInfo(dm_, *grid, captionFilter(QStringLiteral("BUSBILL"), kind_.flag));
     applyAvailability();
     ModuleIfTrue(dm_, kind_.module, this);
     dropDownFields();
     RefreshRecord();
+    // The saved layout applies only to a grid with its data open.
+    GetDBGridCol(dm_, objectName(), *grid);
 }
 
 void TfrmTradeBillList::buildColumns()
@@ -104,6 +105,7 @@ void TfrmTradeBillList::buildColumns()
         {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
         {QStringLiteral("ISSH"), QStringLiteral("审核"), 50},
         {QStringLiteral("ISOVER"), QStringLiteral("结算"), 50},
+        {QStringLiteral("ISPRINT"), QStringLiteral("打印状态"), 60},
         {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
         {QStringLiteral("MONEYTYPE"), QStringLiteral("结算方式"), 80},
         {QStringLiteral("SHTYPE"), QStringLiteral("送货方式"), 80},
@@ -113,6 +115,7 @@ void TfrmTradeBillList::buildColumns()
         {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
     });
     grid->setFooterVisible(true);
+    grid->model()->setBoolTexts(QStringLiteral("ISPRINT"), QStringLiteral("已打印"), QStringLiteral("未打印"));
     lineGrid->setColumns({
         {QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 90},
         {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 160},
@@ -122,7 +125,8 @@ void TfrmTradeBillList::buildColumns()
         {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
         {QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, true, GridFormat::Count, true},
         {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 80, true, GridFormat::Price},
-        {QStringLiteral("JK"), QStringLiteral("折扣"), 60, true, GridFormat::Count},
+        // A discount factor keeps its decimals (0.85), whatever the count format.
+        {QStringLiteral("JK"), QStringLiteral("折扣"), 60, true, GridFormat::Plain},
         {QStringLiteral("JKPRICE"), QStringLiteral("折后单价"), 80, true, GridFormat::Price},
         {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 90, true, GridFormat::Money, true},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 120},

@@ -3,7 +3,10 @@
 
 #include "bills/BillScreens.h"
 #include "bills/Unit_TradeBillList.h"
+#include "data/AppContext.h"
 #include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
+#include "framework/DmScreens.h"
 #include "framework/ScreenRegistry.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
@@ -181,6 +184,41 @@ TEST_F(TradeBillList, SettledFilterOfSalesAndPurchases)
     EXPECT_EQ(list.bills().row(0)[u"BILLCODE"].toString(), QStringLiteral("XS-2"));
     list.rbAnySettled->click();
     EXPECT_EQ(list.bills().rowCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+QString shown(const TDataGrid& grid, int row, const char* field)
+{
+    const int column = grid.columnIndex(QString::fromLatin1(field));
+    return grid.model()->data(grid.model()->index(row, column)).toString();
+}
+
+TEST_F(TradeBillList, ListsShowDiscountsPrintedStateAndTheSavedLayout)
+{
+    bill("XS-1", "XS", false, "10", "0", 1);
+    t.exec(QStringLiteral("UPDATE BUSBILL SET ISPRINT=TRUE WHERE BILLCODE='XS-1'"));
+    t.exec(QStringLiteral("UPDATE BUSBILL_2 SET JK=0.85 WHERE BILLCODE='XS-1'"));
+    appContext().settings.countSet = QStringLiteral("0.");
+    {
+        TfrmSXCH list(t.dm);
+        ASSERT_EQ(list.bills().rowCount(), 1);
+        const int printed = list.grid->columnIndex(u"ISPRINT");
+        ASSERT_GE(printed, 0);
+        EXPECT_EQ(list.grid->columnTitle(printed), QStringLiteral("打印状态"));
+        EXPECT_EQ(shown(*list.grid, 0, "ISPRINT"), QStringLiteral("已打印"));
+        select(list, "XS-1");
+        EXPECT_EQ(shown(*list.lineGrid, 0, "JK"), QStringLiteral("0.85")); // not "1" in the count format
+
+        list.grid->setColumnVisible(list.grid->columnIndex(u"CKNAME"), false);
+        list.grid->setColumnWidth(list.grid->columnIndex(u"CUSNAME"), 333);
+        SaveDBGridCol(t.dm, list.objectName(), *list.grid);
+    }
+    TfrmSXCH reopened(t.dm);
+    EXPECT_FALSE(reopened.grid->isColumnVisible(reopened.grid->columnIndex(u"CKNAME")));
+    EXPECT_EQ(reopened.grid->columnWidth(reopened.grid->columnIndex(u"CUSNAME")), 333);
 }
 
 } // namespace
