@@ -155,17 +155,25 @@ Outcome putInPlace(Tdm& dm, const QString& staged, const QString& target)
     } catch (const fb::Error&) {
         return {false, kFileInUse};
     }
+    // Whatever fails from here, the program goes on with the account set it had.
+    const auto keepOld = [&dm](const QString& message) {
+        try {
+            dm.db().reattach();
+        } catch (const fb::Error&) {
+        }
+        return Outcome{false, message};
+    };
     const std::filesystem::path targetPath = target.toStdString();
     const QString previous = freeName(target + QStringLiteral(".previous"));
     const std::filesystem::path previousPath = previous.toStdString();
     std::error_code error;
     std::filesystem::create_hard_link(targetPath, previousPath, error);
     if (error && !QFile::copy(target, previous))
-        return {false, kFileInUse};
+        return keepOld(kFileInUse);
     std::filesystem::rename(staged.toStdString(), targetPath, error);
     if (error) {
         QFile::remove(previous);
-        return {false, kFileInUse};
+        return keepOld(kFileInUse);
     }
     try {
         dm.db().reattach();
@@ -178,7 +186,7 @@ Outcome putInPlace(Tdm& dm, const QString& staged, const QString& target)
         } catch (const fb::Error&) {
         }
         std::filesystem::rename(previousPath, targetPath, error);
-        return {false, kDoesNotOpen};
+        return keepOld(kDoesNotOpen);
     }
     QFile::remove(previous);
     return {true, QStringLiteral("数据恢复成功，请重新启动本软件。")};
