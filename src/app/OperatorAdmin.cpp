@@ -174,7 +174,7 @@ std::optional<OperatorRecord> loadOperator(Tdm& dm, const QString& code)
                           r[3].toString().trimmed()};
 }
 
-void editOperator(Tdm& dm, const QString& code, const OperatorInput& in)
+void editOperator(Tdm& dm, const QString& code, const OperatorInput& in, CurrentOperator& loggedIn)
 {
     // Secrets left empty keep what is stored: the dialog never shows them.
     QString sql = QStringLiteral("UPDATE ZLUSERINFO SET USERNAME=:sName, USESTATE=:iState, USERNOTE=:sNote");
@@ -201,9 +201,8 @@ void editOperator(Tdm& dm, const QString& code, const OperatorInput& in)
     tr.commit();
     // The logged-in operator is found by name (password change, OPERMAN of
     // every row written): renaming oneself renames the login too.
-    CurrentOperator& me = appContext().op;
-    if (me.code.trimmed() == code.trimmed())
-        me.name = in.name.trimmed();
+    if (loggedIn.code.trimmed() == code.trimmed())
+        loggedIn.name = in.name.trimmed();
 }
 
 void deleteOperator(Tdm& dm, const QString& code)

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+struct CurrentOperator;
+
 class Tdm;
 
 // The administration of operators and their rights: who may change whom,
@@ -76,9 +78,9 @@ std::optional<OperatorRecord> loadOperator(Tdm& dm, const QString& code);
 
 // Changes the operator `code`: name, state and note as given; password,
 // question and answer only when typed (empty keeps the stored ones). When
-// `code` is the logged-in operator, the running login takes the new name.
+// `code` is the logged-in operator, `loggedIn` takes the new name.
 // Throws fb::Error when there is no such operator.
-void editOperator(Tdm& dm, const QString& code, const OperatorInput& in);
+void editOperator(Tdm& dm, const QString& code, const OperatorInput& in, CurrentOperator& loggedIn);
 
 // Removes the operator and his rights together. The administrator is never
 // removed (fb::Error); so is an operator another workstation removed first.

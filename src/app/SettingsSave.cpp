@@ -94,7 +94,7 @@ CompanyInfo loadCompany(Tdm& dm)
                     r[u"CompanyURL"].toString(), r[u"CompanyNote"].toString(), r[u"CompanyYB"].toString()});
 }
 
-void saveCompany(Tdm& dm, const CompanyInfo& company)
+void saveCompany(Tdm& dm, const CompanyInfo& company, CompanyInfo& running)
 {
     const CompanyInfo c = trimmed(company);
     const fb::Params params = {
@@ -108,7 +108,7 @@ void saveCompany(Tdm& dm, const CompanyInfo& company)
     if (fb::execute(tr, kUpdateFirstCompany, params) == 0)
         fb::execute(tr, kInsertCompany, params);
     tr.commit();
-    appContext().company = c;
+    running = c;
 }
 
 QString decimalFormat(int places)
@@ -122,7 +122,7 @@ DecimalPlaces decimalPlacesOf(const SysSettings& settings)
             Decimal::decimalsOf(settings.moneySet)};
 }
 
-void saveDecimals(const QString& programDir, const DecimalPlaces& places)
+void saveDecimals(const QString& programDir, const DecimalPlaces& places, SysSettings& running)
 {
     const QString price = decimalFormat(places.price);
     const QString count = decimalFormat(places.count);
@@ -132,7 +132,6 @@ void saveDecimals(const QString& programDir, const DecimalPlaces& places)
     ini.setValue(K::FloatSet, K::CountSet, count);
     ini.setValue(K::FloatSet, K::MoneySet, money);
     ini.save();
-    SysSettings& running = appContext().settings;
     running.priceSet = price;
     running.countSet = count;
     running.moneySet = money;
@@ -145,7 +144,7 @@ int fontSizeFrom(const QString& text)
     return ok ? size : kMinFontSize;
 }
 
-void saveSystem(const QString& programDir, const SysSettings& values)
+void saveSystem(const QString& programDir, const SysSettings& values, SysSettings& running)
 {
     SysSettings v = values;
     v.autoDir = v.autoDir.trimmed();
@@ -158,7 +157,6 @@ void saveSystem(const QString& programDir, const SysSettings& values)
             ini.setValue(K::SysSet, k.key, v.*std::get<QString SysSettings::*>(k.member));
     }
     ini.save();
-    SysSettings& running = appContext().settings;
     for (const SystemKey& k : kSystemKeys) {
         if (const auto* number = std::get_if<int SysSettings::*>(&k.member))
             running.*(*number) = v.*(*number);

@@ -19,8 +19,8 @@ QString companyRefusal(const CompanyInfo& company);
 CompanyInfo loadCompany(Tdm& dm);
 // Stores the trimmed values in the first ZlCompany row (a new row when the
 // table is empty) in one transaction, then makes them the running company
-// values. Throws fb::Error; the caller checks companyRefusal first.
-void saveCompany(Tdm& dm, const CompanyInfo& company);
+// values `running`. Throws fb::Error; the caller checks companyRefusal first.
+void saveCompany(Tdm& dm, const CompanyInfo& company, CompanyInfo& running);
 
 // --- decimals page
 // The display format of `places` decimals: "0." followed by that many zeros.
@@ -32,9 +32,9 @@ struct DecimalPlaces {
 };
 DecimalPlaces decimalPlacesOf(const SysSettings& settings);
 // Writes PriceSet, CountSet and MoneySet to SysSet.ini in the program folder
-// and makes them the running formats. Throws std::exception when the file
-// cannot be read or written.
-void saveDecimals(const QString& programDir, const DecimalPlaces& places);
+// and makes them the running formats of `running`. Throws std::exception
+// when the file cannot be read or written.
+void saveDecimals(const QString& programDir, const DecimalPlaces& places, SysSettings& running);
 
 // --- system page
 // Grid font sizes the page offers; a size that is no number counts as 8.
@@ -43,8 +43,8 @@ inline constexpr int kMaxFontSize = 22;
 int fontSizeFrom(const QString& text);
 // Writes every SysSet key the page shows, taken from `values` (the backup
 // folder and input method trimmed), and copies them into the running
-// settings; the other members of `values` are ignored. Throws std::exception
-// when the file cannot be read or written.
-void saveSystem(const QString& programDir, const SysSettings& values);
+// settings `running`; the other members of `values` are ignored. Throws
+// std::exception when the file cannot be read or written.
+void saveSystem(const QString& programDir, const SysSettings& values, SysSettings& running);
 
 } // namespace SettingsSave

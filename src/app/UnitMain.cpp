@@ -1,9 +1,5 @@
 #include "app/UnitMain.h"
 
-#include <QApplication>
-
-#include "framework/FormRoutines.h"
-
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
 #include "app/Startup.h"
@@ -20,8 +16,10 @@
 #include "data/ModuleCatalogue.h"
 #include "data/UnitDm.h"
 #include "framework/DmScreens.h"
+#include "framework/FormRoutines.h"
 #include "framework/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>

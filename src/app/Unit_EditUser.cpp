@@ -4,6 +4,7 @@
 #include "app/Operators.h"
 #include "common/ErrorText.h"
 #include "common/UiHost.h"
+#include "data/AppContext.h"
 #include "framework/FormWidgets.h"
 #include "framework/Unit_SelectEmp.h"
 
@@ -211,7 +212,7 @@ void TfrmEditUser::saveClicked()
         if (adding)
             OperatorAdmin::addOperator(dm_, in);
         else
-            OperatorAdmin::editOperator(dm_, FCode, in);
+            OperatorAdmin::editOperator(dm_, FCode, in, appContext().op);
     } catch (const std::exception& e) {
         if (adding) {
             ShowInfo(QStringLiteral("错误信息:") + errorText(e));

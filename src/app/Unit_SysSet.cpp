@@ -359,7 +359,7 @@ bool TfrmSysSet::saveCompany()
         return false;
     }
     try {
-        SettingsSave::saveCompany(dm_, c);
+        SettingsSave::saveCompany(dm_, c, appContext().company);
     } catch (const fb::Error& e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + e.message());
         return false;
@@ -373,7 +373,8 @@ bool TfrmSysSet::saveDecimals()
 {
     try {
         SettingsSave::saveDecimals(appContext().programDir,
-                                   {cbbPrice_->currentIndex(), cbbCount_->currentIndex(), cbbMoney_->currentIndex()});
+                                   {cbbPrice_->currentIndex(), cbbCount_->currentIndex(), cbbMoney_->currentIndex()},
+                                   appContext().settings);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + errorText(e));
         return false;
@@ -409,7 +410,7 @@ bool TfrmSysSet::saveSystem()
     v.autoDir = edtAutoDir_->text();
     v.ime = cbbIME_->currentIndex() > 0 ? cbbIME_->currentText() : QString();
     try {
-        SettingsSave::saveSystem(appContext().programDir, v);
+        SettingsSave::saveSystem(appContext().programDir, v, appContext().settings);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + errorText(e));
         return false;

@@ -76,7 +76,7 @@ TEST_F(OperatorRules, EditKeepsTheSecretsThatAreLeftEmpty)
     const QString password = storedColumn("E1", "USERPASSWORD");
     const QString answer = storedColumn("E1", "USERDAAN");
     OperatorAdmin::OperatorInput in{"E1", " 张三丰 ", "", "", OperatorAdmin::kStateStopped, "", "", " 新描述 "};
-    OperatorAdmin::editOperator(t.dm, " E1 ", in);
+    OperatorAdmin::editOperator(t.dm, " E1 ", in, appContext().op);
     EXPECT_EQ(storedColumn("E1", "USERNAME"), "张三丰");
     EXPECT_EQ(storedColumn("E1", "USESTATE"), "0");
     EXPECT_EQ(storedColumn("E1", "USERNOTE"), "新描述");
@@ -85,14 +85,14 @@ TEST_F(OperatorRules, EditKeepsTheSecretsThatAreLeftEmpty)
     EXPECT_EQ(storedColumn("E1", "USERDAAN"), answer);
 
     in = {"E1", "张三", " New!1 ", " New!1 ", OperatorAdmin::kStateInUse, " 我的中学老师是谁 ", " 刘 ", ""};
-    OperatorAdmin::editOperator(t.dm, "E1", in);
+    OperatorAdmin::editOperator(t.dm, "E1", in, appContext().op);
     EXPECT_TRUE(PasswordHash::verify("New!1", storedColumn("E1", "USERPASSWORD")));
     EXPECT_EQ(storedColumn("E1", "USERWENTI"), "我的中学老师是谁");
     EXPECT_TRUE(PasswordHash::verify("刘", storedColumn("E1", "USERDAAN")));
     EXPECT_EQ(storedColumn("E1", "USERNOTE"), "");
     EXPECT_EQ(storedColumn("E2", "USERNAME"), "李四"); // only the row edited
 
-    EXPECT_THROW(OperatorAdmin::editOperator(t.dm, "E9", in), fb::Error);
+    EXPECT_THROW(OperatorAdmin::editOperator(t.dm, "E9", in, appContext().op), fb::Error);
 }
 
 TEST_F(OperatorRules, TheLoggedInOperatorFollowsHisOwnRename)
@@ -100,14 +100,14 @@ TEST_F(OperatorRules, TheLoggedInOperatorFollowsHisOwnRename)
     login("E1");
     appContext().op.name = QStringLiteral("张三");
     OperatorAdmin::OperatorInput in{"E1", " 张三丰 ", "", "", OperatorAdmin::kStateInUse, "", "", ""};
-    OperatorAdmin::editOperator(t.dm, "E1", in);
+    OperatorAdmin::editOperator(t.dm, "E1", in, appContext().op);
     EXPECT_EQ(appContext().op.name, QStringLiteral("张三丰"));
     // his password change finds his row under the new name
     EXPECT_NO_THROW(Operators::setPassword(t.dm, appContext().op.name, QStringLiteral("Neu.2")));
     EXPECT_TRUE(PasswordHash::verify("Neu.2", storedColumn("E1", "USERPASSWORD")));
 
     in = {"E2", " 李四光 ", "", "", OperatorAdmin::kStateInUse, "", "", ""};
-    OperatorAdmin::editOperator(t.dm, "E2", in); // someone else: the login stays
+    OperatorAdmin::editOperator(t.dm, "E2", in, appContext().op); // someone else: the login stays
     EXPECT_EQ(appContext().op.name, QStringLiteral("张三丰"));
     EXPECT_EQ(appContext().op.code.trimmed(), QStringLiteral("E1"));
 }
