@@ -1,24 +1,43 @@
 #include "bills/BillEntryScreens.h"
 
 #include "bills/BillScreens.h"
+#include "bills/Unit_CKJHBill.h"
+#include "bills/Unit_CKTHBill.h"
 #include "bills/Unit_SXCHBill.h"
+#include "bills/Unit_SXTHBill.h"
+
+namespace {
+
+template <typename Screen>
+void registerTrade(const QString& code)
+{
+    BillScreens::EntryScreen entry;
+    entry.add = [](Tdm& dm, QWidget* parent) {
+        Screen screen(dm, parent);
+        screen.AddRecord();
+    };
+    entry.edit = [](Tdm& dm, QWidget* parent, const QString& billCode) {
+        Screen screen(dm, parent);
+        screen.EditRecord(billCode);
+    };
+    entry.view = [](Tdm& dm, QWidget* parent, const QString& billCode) {
+        Screen screen(dm, parent);
+        screen.ViewRecord(billCode);
+    };
+    if (BillKinds::of(code).copy)
+        entry.copy = [](Tdm& dm, QWidget* parent, const QString& billCode) {
+            Screen screen(dm, parent);
+            screen.CopyRecord(billCode);
+        };
+    BillScreens::registerEntry(code, std::move(entry));
+}
+
+} // namespace
 
 void registerBillEntryScreens()
 {
-    BillScreens::registerEntry(QStringLiteral("XS"), {[](Tdm& dm, QWidget* parent) {
-                                                          TfrmSXCHBill screen(dm, parent);
-                                                          screen.AddRecord();
-                                                      },
-                                                      [](Tdm& dm, QWidget* parent, const QString& billCode) {
-                                                          TfrmSXCHBill screen(dm, parent);
-                                                          screen.EditRecord(billCode);
-                                                      },
-                                                      [](Tdm& dm, QWidget* parent, const QString& billCode) {
-                                                          TfrmSXCHBill screen(dm, parent);
-                                                          screen.ViewRecord(billCode);
-                                                      },
-                                                      [](Tdm& dm, QWidget* parent, const QString& billCode) {
-                                                          TfrmSXCHBill screen(dm, parent);
-                                                          screen.CopyRecord(billCode);
-                                                      }});
+    registerTrade<TfrmSXCHBill>(QStringLiteral("XS"));
+    registerTrade<TfrmSXTHBill>(QStringLiteral("XT"));
+    registerTrade<TfrmCKJHBill>(QStringLiteral("JH"));
+    registerTrade<TfrmCKTHBill>(QStringLiteral("TH"));
 }

@@ -69,7 +69,7 @@ public:
             return;
         committing_ = true;
         if (grid_->onCellEdited)
-            grid_->onCellEdited(index.row(), index.column(), text);
+            grid_->onCellEdited(index.row(), index.column(), text, byEnter_);
         else
             grid_->setCellText(index.row(), index.column(), text);
         committing_ = false;
@@ -80,7 +80,9 @@ protected:
     {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+            byEnter_ = true;
             emit commitData(editor);
+            byEnter_ = false;
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             grid_->emitEnterLater();
             return true;
@@ -98,6 +100,7 @@ protected:
 private:
     TBillGrid* grid_;
     mutable bool committing_ = false;
+    bool byEnter_ = false;
 };
 
 TBillGrid::TBillGrid(int columns, QWidget* parent) : QTableWidget(BillLines::kLineCount, columns, parent)

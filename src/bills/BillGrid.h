@@ -16,9 +16,9 @@ class TBillGrid : public QTableWidget {
 public:
     TBillGrid(int columns, QWidget* parent = nullptr);
 
-    // Typed text of a cell; return false to refuse it (the cell keeps what it
-    // had).
-    std::function<bool(int row, int column, const QString& text)> onCellEdited;
+    // Typed text of a cell, committed by Enter or by leaving the cell; return
+    // false to refuse it (the cell keeps what it had).
+    std::function<bool(int row, int column, const QString& text, bool byEnter)> onCellEdited;
 
     void setEditableColumns(const QSet<int>& columns) { editable_ = columns; }
     const QSet<int>& editableColumns() const { return editable_; }

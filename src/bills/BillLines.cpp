@@ -23,25 +23,15 @@ Decimal numberOrThrow(const QString& text)
 
 } // namespace
 
-Family familyOf(const QString& billType)
+int columnCount(Layout layout)
 {
-    const QString t = billType.trimmed().toUpper();
-    if (t == u"XS" || t == u"JH")
-        return Family::Trade15;
-    if (t == u"PD")
-        return Family::Count;
-    return Family::Simple12;
+    return layout == Layout::Trade15 ? 15 : 12;
 }
 
-int columnCount(Family family)
+QStringList trailingTitles(Layout layout)
 {
-    return family == Family::Trade15 ? 15 : 12;
-}
-
-QStringList trailingTitles(Family family)
-{
-    switch (family) {
-    case Family::Trade15:
+    switch (layout) {
+    case Layout::Trade15:
         return {QStringLiteral("数量"),
                 QStringLiteral("单价"),
                 QStringLiteral("折扣"),
@@ -49,13 +39,27 @@ QStringList trailingTitles(Family family)
                 QStringLiteral("金额"),
                 QStringLiteral("备注"),
                 QString()};
-    case Family::Simple12:
+    case Layout::Simple12:
+    case Layout::None:
         return {QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("备注")};
-    case Family::Count:
+    case Layout::Count:
         return {QStringLiteral("系统库存"), QStringLiteral("实际库存"), QStringLiteral("损溢数量"),
                 QStringLiteral("备注")};
     }
     return {};
+}
+
+LineColumns LineColumns::of(Layout layout)
+{
+    LineColumns c;
+    if (layout == Layout::Trade15) {
+        c.discount = ColDiscount;
+        c.jkPrice = ColJkPrice;
+        c.money = ColMoney;
+        c.note = ColNote;
+        c.cost = ColCost;
+    }
+    return c;
 }
 
 Formats Formats::fromSettings(const SysSettings& s)
@@ -141,12 +145,13 @@ int rowOfCode(const Cells& cells, const QString& code)
     return -1;
 }
 
-void writeGoods(Cells& cells, int row, const Goods& g, const QString& billType, const Formats& f,
+void writeGoods(Cells& cells, int row, const Goods& g, const BillKinds::Kind& kind, const Formats& f,
                 const PriceRules& rules)
 {
+    using BillKinds::FillPrice;
     const int n = cells.columnCount();
     const auto put = [&](int column, const QString& text) {
-        if (column < n)
+        if (column >= 0 && column < n)
             cells.setText(row, column, text);
     };
     for (int column = ColCode; column < n; ++column)
@@ -158,51 +163,36 @@ void writeGoods(Cells& cells, int row, const Goods& g, const QString& billType, 
     put(ColBarcode, g.barcode);
     put(ColBrand, g.brand);
     put(ColColour, g.colour);
-
-    const QString kind = billType.trimmed().toUpper();
-    const QString one = QStringLiteral("1");
-    const auto price = [&](const Decimal& v) { return v.format(f.price); };
-    // The cost is never shown; it keeps every decimal it has.
-    const auto cost = [&](const Decimal& v) { return showKeeping(v, f.price); };
-    if (kind == u"XS") {
-        put(ColQty, one);
-        put(ColPrice, price(rules.outAtCost ? g.cost : g.outPrice));
-        put(ColDiscount, one);
-        put(ColJkPrice, price(g.outPrice));
-        put(ColNote, g.note);
-        put(ColCost, cost(g.cost));
-    } else if (kind == u"XT") {
-        put(ColQty, one);
-        put(ColPrice, price(g.outPrice));
-        put(ColMoney12, one); // the recomputation replaces it
-        put(ColNote12, g.note);
-    } else if (kind == u"JH") {
-        put(ColQty, one);
-        put(ColPrice, price(rules.inAtCost ? g.cost : g.inPrice));
-        put(ColDiscount, one);
-        put(ColJkPrice, price(g.inPrice));
-        put(ColNote, g.note);
-        put(ColCost, g.inPrice.toString());
-    } else if (kind == u"TH") {
-        put(ColQty, one);
-        put(ColPrice, price(g.inPrice));
-        put(ColMoney12, one);
-        put(ColNote12, g.note);
-    } else if (kind == u"CK" || kind == u"LR" || kind == u"LT") {
-        put(ColQty, one);
-        put(ColPrice, price(rules.outAtCost ? g.cost : g.outPrice));
-        put(ColNote12, g.note);
-    } else if (kind == u"RK" || kind == u"SC" || kind == u"DB") {
-        put(ColQty, one);
-        put(ColPrice, price(rules.inAtCost ? g.cost : g.inPrice));
-        put(ColNote12, g.note);
-    } else if (kind == u"PD") {
+    if (kind.fill == FillPrice::None)
+        return;
+    if (kind.fill == FillPrice::StockQty) {
         put(ColQty, showKeeping(g.stockQty, f.qty));
+        put(ColNote12, g.note);
+        return;
+    }
+
+    const bool sale = kind.fill == FillPrice::Sale || kind.fill == FillPrice::SaleOrCost;
+    const Decimal& listPrice = sale ? g.outPrice : g.inPrice;
+    const bool atCost = (kind.fill == FillPrice::SaleOrCost && rules.outAtCost)
+                        || (kind.fill == FillPrice::PurchaseOrCost && rules.inAtCost);
+    put(ColQty, QStringLiteral("1"));
+    put(ColPrice, (atCost ? g.cost : listPrice).format(f.price));
+    if (kind.fillsOneInColumn10)
+        put(10, QStringLiteral("1")); // the recomputation replaces a placeholder amount
+    if (kind.layout == Layout::Trade15) {
+        put(ColJkPrice, listPrice.format(f.price));
+        put(ColNote, g.note);
+        // The cost is never shown; it keeps every decimal it has.
+        if (kind.hiddenCost == BillKinds::HiddenCost::AverageCost)
+            put(ColCost, showKeeping(g.cost, f.price));
+        else if (kind.hiddenCost == BillKinds::HiddenCost::PurchasePrice)
+            put(ColCost, g.inPrice.toString());
+    } else {
         put(ColNote12, g.note);
     }
 }
 
-PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const QString& billType,
+PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const BillKinds::Kind& kind,
                        const Formats& formats, const PriceRules& rules)
 {
     PlaceResult result;
@@ -216,13 +206,13 @@ PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int curren
             result.truncated = true;
             break;
         }
-        writeGoods(cells, row, g, billType, formats, rules);
+        writeGoods(cells, row, g, kind, formats, rules);
         result.rows.push_back(row);
     }
     return result;
 }
 
-ScanResult addScanned(Cells& cells, const Goods& goods, const QString& billType, const Formats& formats,
+ScanResult addScanned(Cells& cells, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
                       const PriceRules& rules, int* rowOut)
 {
     int row = rowOfCode(cells, goods.code);
@@ -236,7 +226,7 @@ ScanResult addScanned(Cells& cells, const Goods& goods, const QString& billType,
     row = firstEmptyRow(cells);
     if (row < 0)
         return ScanResult::Full;
-    writeGoods(cells, row, goods, billType, formats, rules);
+    writeGoods(cells, row, goods, kind, formats, rules);
     if (rowOut)
         *rowOut = row;
     return ScanResult::Added;
@@ -251,7 +241,9 @@ void clearLines(Cells& cells)
     }
 }
 
-void recomputeTrade(Cells& cells, const Formats& f, std::optional<int> typedAmountRow)
+namespace {
+
+void recompute15(Cells& cells, const Formats& f, std::optional<int> typedAmountRow)
 {
     const auto ready = [&](int row) {
         return filled(cells, row, ColCode) && filled(cells, row, ColQty) && filled(cells, row, ColPrice)
@@ -296,40 +288,85 @@ void recomputeTrade(Cells& cells, const Formats& f, std::optional<int> typedAmou
     }
 }
 
-Totals totalsTrade(const Cells& cells)
+void recompute12(Cells& cells, const Formats& f, std::optional<int> typedAmountRow)
 {
+    const auto ready = [&](int row) {
+        return filled(cells, row, ColCode) && filled(cells, row, ColQty) && filled(cells, row, ColPrice);
+    };
+    if (typedAmountRow && *typedAmountRow >= 0 && *typedAmountRow < cells.rowCount() && ready(*typedAmountRow)
+        && filled(cells, *typedAmountRow, ColMoney12)) {
+        const int row = *typedAmountRow;
+        try {
+            Decimal qty = numberOr0(cells.text(row, ColQty));
+            if (qty.isZero()) {
+                qty = Decimal::fromInt(1);
+                cells.setText(row, ColQty, showKeeping(qty, f.qty));
+            }
+            cells.setText(row, ColPrice, (numberOr0(cells.text(row, ColMoney12)) / qty).format(f.price));
+        } catch (const DecimalError&) {
+            cells.setText(row, ColPrice, QString());
+        }
+        return;
+    }
+    for (int row = 0; row < cells.rowCount(); ++row) {
+        if (!ready(row))
+            continue;
+        try {
+            cells.setText(row, ColMoney12,
+                          (numberOr0(cells.text(row, ColQty)) * numberOr0(cells.text(row, ColPrice))).format(f.money));
+        } catch (const DecimalError&) {
+            cells.setText(row, ColMoney12, QString());
+        }
+    }
+}
+
+} // namespace
+
+void recompute(Cells& cells, Layout layout, const Formats& formats, std::optional<int> typedAmountRow)
+{
+    if (layout == Layout::Trade15)
+        recompute15(cells, formats, typedAmountRow);
+    else if (layout == Layout::Simple12)
+        recompute12(cells, formats, typedAmountRow);
+}
+
+Totals totals(const Cells& cells, Layout layout)
+{
+    const LineColumns c = LineColumns::of(layout);
     Totals t;
     for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!(filled(cells, row, ColCode) && filled(cells, row, ColQty) && filled(cells, row, ColPrice)
-              && filled(cells, row, ColMoney)))
+        if (!(filled(cells, row, ColCode) && filled(cells, row, c.qty) && filled(cells, row, c.price)
+              && filled(cells, row, c.money)))
             continue;
-        t.qty += numberOr0(cells.text(row, ColQty));
-        t.money += numberOr0(cells.text(row, ColMoney));
+        t.qty += numberOr0(cells.text(row, c.qty));
+        t.money += numberOr0(cells.text(row, c.money));
     }
     return t;
 }
 
-bool tradeLinesComplete(const Cells& cells)
+bool linesComplete(const Cells& cells, Layout layout)
 {
+    const LineColumns c = LineColumns::of(layout);
     int lines = 0;
     for (int row = 0; row < cells.rowCount(); ++row) {
         if (!lineExists(cells, row))
             continue;
-        for (int column : {ColName, ColQty, ColPrice, ColDiscount, ColJkPrice, ColMoney})
-            if (!filled(cells, row, column))
+        for (int column : {int(ColName), c.qty, c.price, c.discount, c.jkPrice, c.money})
+            if (column >= 0 && !filled(cells, row, column))
                 return false;
         ++lines;
     }
     return lines > 0;
 }
 
-std::vector<TradeLine> tradeLinesToSave(const Cells& cells)
+std::vector<TradeLine> linesToSave(const Cells& cells, Layout layout)
 {
+    const LineColumns c = LineColumns::of(layout);
     std::vector<TradeLine> out;
     for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!lineExists(cells, row) || !filled(cells, row, ColMoney))
+        if (!lineExists(cells, row) || !filled(cells, row, c.money))
             continue;
-        const auto text = [&](int column) { return cells.text(row, column).trimmed(); };
+        const auto text = [&](int column) { return column >= 0 ? cells.text(row, column).trimmed() : QString(); };
         TradeLine l;
         l.sh = text(ColNo).toInt();
         l.code = text(ColCode);
@@ -339,57 +376,63 @@ std::vector<TradeLine> tradeLinesToSave(const Cells& cells)
         l.barcode = text(ColBarcode);
         l.brand = text(ColBrand);
         l.colour = text(ColColour);
-        l.qty = numberOrThrow(text(ColQty));
-        l.price = numberOrThrow(text(ColPrice));
-        l.discount = numberOrThrow(text(ColDiscount));
-        l.jkPrice = numberOrThrow(text(ColJkPrice));
-        l.money = numberOrThrow(text(ColMoney));
-        l.note = text(ColNote);
-        l.cost = numberOrThrow(text(ColCost));
+        l.qty = numberOrThrow(text(c.qty));
+        l.price = numberOrThrow(text(c.price));
+        l.discount = c.discount >= 0 ? numberOrThrow(text(c.discount)) : Decimal::fromInt(1);
+        l.jkPrice = c.jkPrice >= 0 ? numberOrThrow(text(c.jkPrice)) : l.price;
+        l.money = numberOrThrow(text(c.money));
+        l.note = text(c.note);
+        l.cost = numberOrThrow(text(c.cost));
         l.costMoney = l.qty * l.cost;
         out.push_back(l);
     }
     return out;
 }
 
-std::vector<StockPosting::Line> tradeLinesToPost(const Cells& cells)
+std::vector<StockPosting::Line> linesToPost(const Cells& cells, Layout layout)
 {
+    const LineColumns c = LineColumns::of(layout);
     std::vector<StockPosting::Line> out;
     for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!lineExists(cells, row) || !filled(cells, row, ColQty))
+        if (!lineExists(cells, row) || !filled(cells, row, c.qty))
             continue;
         const auto text = [&](int column) { return cells.text(row, column).trimmed(); };
         out.push_back({text(ColCode), text(ColName), text(ColSpec), text(ColUnit), text(ColBarcode), text(ColBrand),
-                       text(ColColour), numberOrThrow(text(ColQty)), numberOrThrow(text(ColJkPrice)),
-                       numberOrThrow(text(ColMoney))});
+                       text(ColColour), numberOrThrow(text(c.qty)),
+                       numberOrThrow(text(c.jkPrice >= 0 ? c.jkPrice : c.price)), numberOrThrow(text(c.money))});
     }
     return out;
 }
 
-void loadTradeLines(Cells& cells, const std::vector<TradeLine>& lines, const Formats& f, bool keepNumbers)
+void loadLines(Cells& cells, const std::vector<TradeLine>& lines, Layout layout, const Formats& f, bool keepNumbers)
 {
+    const LineColumns c = LineColumns::of(layout);
     clearLines(cells);
     const int n = std::min<int>(static_cast<int>(lines.size()), cells.rowCount());
+    const auto put = [&](int row, int column, const QString& text) {
+        if (column >= 0 && column < cells.columnCount())
+            cells.setText(row, column, text);
+    };
     int last = 0;
     for (int row = 0; row < n; ++row) {
         const TradeLine& l = lines[static_cast<size_t>(row)];
         if (keepNumbers)
-            cells.setText(row, ColNo, QString::number(l.sh));
+            put(row, ColNo, QString::number(l.sh));
         last = keepNumbers ? l.sh : row + 1;
-        cells.setText(row, ColCode, l.code);
-        cells.setText(row, ColName, l.name);
-        cells.setText(row, ColSpec, l.spec);
-        cells.setText(row, ColUnit, l.unit);
-        cells.setText(row, ColBarcode, l.barcode);
-        cells.setText(row, ColBrand, l.brand);
-        cells.setText(row, ColColour, l.colour);
-        cells.setText(row, ColQty, showKeeping(l.qty, f.qty));
-        cells.setText(row, ColPrice, showKeeping(l.price, f.price));
-        cells.setText(row, ColDiscount, showKeeping(l.discount, f.qty));
-        cells.setText(row, ColJkPrice, showKeeping(l.jkPrice, f.price));
-        cells.setText(row, ColMoney, showKeeping(l.money, f.money));
-        cells.setText(row, ColNote, l.note);
-        cells.setText(row, ColCost, showKeeping(l.cost, f.price));
+        put(row, ColCode, l.code);
+        put(row, ColName, l.name);
+        put(row, ColSpec, l.spec);
+        put(row, ColUnit, l.unit);
+        put(row, ColBarcode, l.barcode);
+        put(row, ColBrand, l.brand);
+        put(row, ColColour, l.colour);
+        put(row, c.qty, showKeeping(l.qty, f.qty));
+        put(row, c.price, showKeeping(l.price, f.price));
+        put(row, c.discount, showKeeping(l.discount, f.qty));
+        put(row, c.jkPrice, showKeeping(l.jkPrice, f.price));
+        put(row, c.money, showKeeping(l.money, f.money));
+        put(row, c.note, l.note);
+        put(row, c.cost, showKeeping(l.cost, f.price));
     }
     for (int row = n; row < cells.rowCount(); ++row)
         cells.setText(row, ColNo, QString::number(++last));

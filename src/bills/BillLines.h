@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/BillKinds.h"
 #include "bills/StockPosting.h"
 #include "data/Decimal.h"
 #include "data/SysSettings.h"
@@ -42,17 +43,23 @@ enum Column : int {
     ColNote12 = 11,
 };
 
-// Which column layout a bill uses.
-enum class Family {
-    Trade15,  // sales delivery and purchase
-    Simple12, // returns, other stock-in and -out, transfer
-    Count,    // stock count
-};
+using BillKinds::Layout;
 
-Family familyOf(const QString& billType);
-int columnCount(Family family);
+int columnCount(Layout layout);
 // Titles of the columns after the seven goods columns.
-QStringList trailingTitles(Family family);
+QStringList trailingTitles(Layout layout);
+
+// Where the figures of a line sit in a layout; -1 for a column it lacks.
+struct LineColumns {
+    int qty = ColQty;
+    int price = ColPrice;
+    int discount = -1;
+    int jkPrice = -1;
+    int money = ColMoney12;
+    int note = ColNote12;
+    int cost = -1;
+    static LineColumns of(Layout layout);
+};
 
 inline constexpr int kLineCount = 200;
 
@@ -109,7 +116,7 @@ int rowOfCode(const Cells& cells, const QString& code);
 
 // Writes one goods item into a line by the rules of the bill kind; the
 // line's other cells are emptied first.
-void writeGoods(Cells& cells, int row, const Goods& goods, const QString& billType, const Formats& formats,
+void writeGoods(Cells& cells, int row, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
                 const PriceRules& rules);
 
 struct [[nodiscard]] PlaceResult {
@@ -118,12 +125,12 @@ struct [[nodiscard]] PlaceResult {
 };
 // Goods chosen in the picker: one item goes to `currentRow` whatever it
 // holds, several fill empty lines in turn.
-PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const QString& billType,
+PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const BillKinds::Kind& kind,
                        const Formats& formats, const PriceRules& rules);
 
 enum class [[nodiscard]] ScanResult{Added, Increased, Full};
 // A scanned item: one more on the line that already has it, else a new line.
-ScanResult addScanned(Cells& cells, const Goods& goods, const QString& billType, const Formats& formats,
+ScanResult addScanned(Cells& cells, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
                       const PriceRules& rules, int* rowOut = nullptr);
 
 // Empties every line and numbers them 1, 2, 3 ...
@@ -134,19 +141,25 @@ struct Totals {
     Decimal money;
 };
 
-// The 15-column rule: price after discount = price × discount (price
-// format), amount = quantity × that shown price (money format). When the
-// user has just typed the amount of `typedAmountRow`, only that line is
-// worked backwards: price after discount = amount ÷ quantity, price = that
-// ÷ discount (a zero quantity becomes 1, a zero discount 1). A line whose
-// figures overflow gets no price after discount and no amount.
-void recomputeTrade(Cells& cells, const Formats& formats, std::optional<int> typedAmountRow = std::nullopt);
-// Totals of the lines that have code, quantity, price and amount.
-Totals totalsTrade(const Cells& cells);
+// Recomputes the lines after a change. `typedAmountRow` is the line whose
+// amount the user has just typed: only that line is worked backwards and no
+// other line is touched in this pass.
+//
+// 15 columns: price after discount = price × discount (price format), amount
+// = quantity × that shown price (money format); backwards, price after
+// discount = amount ÷ quantity and price = that ÷ discount (a zero quantity
+// becomes 1, a zero discount 1).
+// 12 columns: amount = price × quantity; backwards, price = amount ÷ quantity.
+// A line whose figures overflow gets no computed figures.
+void recompute(Cells& cells, Layout layout, const Formats& formats, std::optional<int> typedAmountRow = std::nullopt);
+// Totals of the lines that have code, quantity, price and amount. Throws
+// DecimalError when they are too large to add up.
+Totals totals(const Cells& cells, Layout layout);
 
-// A complete 15-column line has name, quantity, price, discount, price
-// after discount and amount; at least one line must exist.
-bool tradeLinesComplete(const Cells& cells);
+// Every line has its name and figures (15 columns: quantity, price,
+// discount, price after discount, amount; 12: quantity, price, amount), and
+// at least one line exists.
+bool linesComplete(const Cells& cells, Layout layout);
 
 // One stored line of BUSBILL_2.
 struct TradeLine {
@@ -156,16 +169,18 @@ struct TradeLine {
     QString note;
     Decimal cost, costMoney;
 };
-// The lines to store: rows with a code and an amount, in grid order. Throws
-// DecimalError for a figure that is no number.
-std::vector<TradeLine> tradeLinesToSave(const Cells& cells);
+// The lines to store: rows with a code and an amount, in grid order. A
+// 12-column line is stored with discount 1, its price as the price after
+// discount and no cost. Throws DecimalError for a figure that is no number.
+std::vector<TradeLine> linesToSave(const Cells& cells, Layout layout);
 // The lines to post: rows with a code and a quantity, in grid order.
-std::vector<StockPosting::Line> tradeLinesToPost(const Cells& cells);
+std::vector<StockPosting::Line> linesToPost(const Cells& cells, Layout layout);
 
 // Writes stored lines into rows 0, 1 ... and numbers the rows after them
 // on from the last line's number. With `keepNumbers` false every row keeps
 // the number 1, 2, 3 ... it has (lines taken from another bill).
-void loadTradeLines(Cells& cells, const std::vector<TradeLine>& lines, const Formats& formats, bool keepNumbers = true);
+void loadLines(Cells& cells, const std::vector<TradeLine>& lines, Layout layout, const Formats& formats,
+               bool keepNumbers = true);
 
 // Text of "复制表格信息": one line per row with a code (header included),
 // the trimmed cells from column 1 on, each followed by a tab.

@@ -12,7 +12,7 @@ using StockPosting::CostRule;
 using StockPosting::Direction;
 
 struct Header {
-    Kind kind;
+    const BillKinds::Kind* kind;
     QString warehouse;
     bool confirmed;
 };
@@ -27,7 +27,7 @@ std::optional<Header> lockHeader(fb::Transaction& tr, const QString& billCode)
     const auto kind = kindOf((*row)[0].toString());
     if (!kind)
         throw fb::Error(QStringLiteral("单据类型不能过帐：") + (*row)[0].toString());
-    return Header{*kind, (*row)[1].toString(), !(*row)[2].isNull() && (*row)[2].toBool()};
+    return Header{kind, (*row)[1].toString(), !(*row)[2].isNull() && (*row)[2].toBool()};
 }
 
 template <typename Work>
@@ -39,43 +39,31 @@ Outcome withRetries(fb::Database& db, Work work)
 
 } // namespace
 
-std::optional<Kind> kindOf(const QString& billType)
+const BillKinds::Kind& kindOf(Kind kind)
 {
-    const QString t = billType.trimmed().toUpper();
-    if (t == QLatin1String("XS"))
-        return Kind::XS;
-    if (t == QLatin1String("XT"))
-        return Kind::XT;
-    if (t == QLatin1String("JH"))
-        return Kind::JH;
-    if (t == QLatin1String("TH"))
-        return Kind::TH;
-    return std::nullopt;
+    switch (kind) {
+    case Kind::XS: return BillKinds::of(QStringLiteral("XS"));
+    case Kind::XT: return BillKinds::of(QStringLiteral("XT"));
+    case Kind::JH: return BillKinds::of(QStringLiteral("JH"));
+    case Kind::TH: return BillKinds::of(QStringLiteral("TH"));
+    }
+    return BillKinds::of(QStringLiteral("XS"));
 }
 
-StockPosting::Movement confirmation(Kind kind, const QString& warehouse, std::vector<StockPosting::Line> lines)
+const BillKinds::Kind* kindOf(const QString& billType)
+{
+    const BillKinds::Kind* k = BillKinds::find(billType);
+    return k && k->headTable == u"BUSBILL" ? k : nullptr;
+}
+
+StockPosting::Movement confirmation(const BillKinds::Kind& kind, const QString& warehouse,
+                                    std::vector<StockPosting::Line> lines)
 {
     StockPosting::Movement m;
     m.warehouse = warehouse;
     m.lines = std::move(lines);
-    switch (kind) {
-    case Kind::XS:
-        m.direction = Direction::Out;
-        m.cost = CostRule::Keep;
-        break;
-    case Kind::XT:
-        m.direction = Direction::In;
-        m.cost = CostRule::Keep;
-        break;
-    case Kind::JH:
-        m.direction = Direction::In;
-        m.cost = CostRule::AddAmount;
-        break;
-    case Kind::TH:
-        m.direction = Direction::Out;
-        m.cost = CostRule::SubtractAmount;
-        break;
-    }
+    m.direction = kind.movement == BillKinds::Movement::Out ? Direction::Out : Direction::In;
+    m.cost = kind.cost;
     return m;
 }
 
@@ -103,7 +91,7 @@ Outcome confirm(fb::Database& db, const QString& billCode, const QString& operat
         std::vector<StockPosting::Line> lines = screenLines ? *screenLines : storedLines(tr, billCode);
         if (lines.empty())
             return Outcome::NoLines;
-        StockPosting::post(tr, confirmation(h.kind, h.warehouse, std::move(lines)));
+        StockPosting::post(tr, confirmation(*h.kind, h.warehouse, std::move(lines)));
         const QString settle = source == Source::List
                                    ? QStringLiteral(", ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0))")
                                    : QString();
@@ -127,7 +115,7 @@ Outcome reverse(fb::Database& db, const QString& billCode, const QString& operat
         if (fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 BUSBILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE=:c"),
                          {{QStringLiteral("c"), billCode}}))
             return Outcome::Settled;
-        StockPosting::post(tr, StockPosting::reversed(confirmation(h.kind, h.warehouse, std::move(lines))));
+        StockPosting::post(tr, StockPosting::reversed(confirmation(*h.kind, h.warehouse, std::move(lines))));
         fb::execute(tr,
                     QStringLiteral("UPDATE BUSBILL SET ISSH=FALSE, SHMAN=:m, "
                                    "ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0)) WHERE BILLCODE=:c"),

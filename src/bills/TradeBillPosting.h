@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/BillKinds.h"
 #include "bills/StockPosting.h"
 
 #include <QString>
@@ -20,11 +21,15 @@ class Database;
 // is started again from the committed values.
 namespace TradeBillPosting {
 
+// The four kinds the lists are made for.
 enum class Kind { XS, XT, JH, TH };
-std::optional<Kind> kindOf(const QString& billType);
+const BillKinds::Kind& kindOf(Kind kind);
+// A kind stored in BUSBILL; nullptr for any other code.
+const BillKinds::Kind* kindOf(const QString& billType);
 
 // The movement of confirming a bill of `kind`; reversing is its reverse.
-StockPosting::Movement confirmation(Kind kind, const QString& warehouse, std::vector<StockPosting::Line> lines);
+StockPosting::Movement confirmation(const BillKinds::Kind& kind, const QString& warehouse,
+                                    std::vector<StockPosting::Line> lines);
 
 enum class [[nodiscard]] Outcome{
     Done,

@@ -46,27 +46,6 @@ const QString kConfirming = QStringLiteral("正在审核数据，请稍后...");
 const QString kConfirmFailed = QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。");
 const char* const kLastChoice = "lastChoice";
 
-// Screens whose grid the base walks with Enter, by layout.
-bool walksTrade15(const QString& name)
-{
-    const QString n = name.toLower();
-    return n == u"frmsxchbill" || n == u"frmckjhbill";
-}
-
-bool walksSimple12(const QString& name)
-{
-    static const QStringList names = {QStringLiteral("frmsxthbill"), QStringLiteral("frmckthbill"),
-                                      QStringLiteral("frmsprkbill"), QStringLiteral("frmspckbill"),
-                                      QStringLiteral("frmckdbbill")};
-    return names.contains(name.toLower());
-}
-
-bool isTradeKind(const QString& kind)
-{
-    const QString k = kind.toUpper();
-    return k == u"XS" || k == u"XT" || k == u"JH" || k == u"TH";
-}
-
 // Replaces the wait window's text for the next step.
 void waitText(const QString& text)
 {
@@ -95,10 +74,10 @@ void TWarehouseCombo::showPopup()
     QComboBox::showPopup();
 }
 
-TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QString& billType, QWidget* parent)
-    : TfrmBase(parent), dm_(dm), billType_(billType.toUpper())
+TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent)
+    : TfrmBase(parent), dm_(dm), kind_(kind)
 {
-    setObjectName(objectName);
+    setObjectName(kind.entryName);
     keepOpenOnEscape(); // an unsaved bill is lost only through 关闭
     resize(916, 599);
 
@@ -132,10 +111,11 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QSt
     lblStampUnconfirmed = stamp(QStringLiteral("未审核"), QColor(120, 120, 120), this, "lblStampUnconfirmed");
     lblStampConfirmed->hide();
 
-    const BillLines::Family family = BillLines::familyOf(billType_);
-    grid = new TBillGrid(BillLines::columnCount(family), this);
+    grid = new TBillGrid(BillLines::columnCount(kind_.layout), this);
     cells_ = std::make_unique<GridCells>(*grid);
-    grid->onCellEdited = [this](int row, int column, const QString& text) { return cellEdited(row, column, text); };
+    grid->onCellEdited = [this](int row, int column, const QString& text, bool byEnter) {
+        return cellEdited(row, column, text, byEnter);
+    };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
     btnGoods = new QToolButton(grid->viewport());
@@ -346,22 +326,14 @@ BillLines::Formats TfrmBaseBillForm::formats() const
 QString TfrmBaseBillForm::columnFormat(int column) const
 {
     const BillLines::Formats f = formats();
-    switch (BillLines::familyOf(billType_)) {
-    case BillLines::Family::Trade15:
-        if (column == BillLines::ColPrice || column == BillLines::ColJkPrice)
-            return f.price;
-        if (column == BillLines::ColMoney)
-            return f.money;
-        return f.qty; // quantity and discount factor
-    case BillLines::Family::Simple12:
-        if (column == BillLines::ColPrice)
-            return f.price;
-        if (column == BillLines::ColMoney12)
-            return f.money;
+    const auto c = BillLines::LineColumns::of(kind_.layout);
+    if (kind_.layout == BillKinds::Layout::Count)
         return f.qty;
-    case BillLines::Family::Count: return f.qty;
-    }
-    return f.qty;
+    if (column == c.price || column == c.jkPrice)
+        return f.price;
+    if (column == c.money)
+        return f.money;
+    return f.qty; // quantity and discount factor
 }
 
 QString TfrmBaseBillForm::goodsQuery()
@@ -590,8 +562,17 @@ void TfrmBaseBillForm::printClicked()
 
 // ---------------------------------------------------------------- the grid
 
-bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text)
+bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text, bool byEnter)
 {
+    if (column == BillLines::ColCode) {
+        const QString previous = grid->cellText(row, column);
+        grid->setCellText(row, column, text);
+        // Enter looks the code up itself.
+        if (!byEnter && !text.trimmed().isEmpty() && text.trimmed() != previous.trimmed())
+            codeLeft(row, text.trimmed(), previous);
+        recomputeLines(std::nullopt);
+        return true;
+    }
     if (grid->isNumericColumn(column)) {
         const QString t = text.trimmed();
         if (t.isEmpty()) {
@@ -607,12 +588,22 @@ bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text)
     } else {
         grid->setCellText(row, column, text);
     }
-    const bool amount = BillLines::familyOf(billType_) == BillLines::Family::Trade15 && column == BillLines::ColMoney;
+    const bool amount = kind_.layout != BillKinds::Layout::Count && column == kind_.moneyColumn();
     recomputeLines(amount ? std::optional<int>(row) : std::nullopt);
     return true;
 }
 
 bool TfrmBaseBillForm::typeCell(int row, int column, const QString& text)
+{
+    return typeInto(row, column, text, true);
+}
+
+bool TfrmBaseBillForm::typeCellAndLeave(int row, int column, const QString& text)
+{
+    return typeInto(row, column, text, false);
+}
+
+bool TfrmBaseBillForm::typeInto(int row, int column, const QString& text, bool byEnter)
 {
     if (!grid->isEnabled() || grid->isReadOnly() || !grid->isEditableColumn(column) || row < 0
         || row >= grid->rowCount())
@@ -621,7 +612,7 @@ bool TfrmBaseBillForm::typeCell(int row, int column, const QString& text)
     grid->cancelEditing();
     if (text == grid->cellText(row, column))
         return true;
-    return cellEdited(row, column, text);
+    return cellEdited(row, column, text, byEnter);
 }
 
 void TfrmBaseBillForm::clickCell(int row, int column)
@@ -648,29 +639,20 @@ void TfrmBaseBillForm::gridEnter(int row, int column)
             codeEntered(row, text);
         return;
     }
-    int next = -1;
-    bool nextLine = false;
-    if (walksTrade15(objectName())) {
-        switch (column) {
-        case BillLines::ColQty: next = BillLines::ColPrice; break;
-        case BillLines::ColPrice: next = BillLines::ColDiscount; break;
-        case BillLines::ColDiscount: next = BillLines::ColJkPrice; break;
-        case BillLines::ColJkPrice:
-        case BillLines::ColMoney: next = BillLines::ColNote; break;
-        case BillLines::ColNote: nextLine = true; break;
-        default: break;
-        }
-    } else if (walksSimple12(objectName())) {
-        switch (column) {
-        case BillLines::ColQty: next = BillLines::ColPrice; break;
-        case BillLines::ColPrice: next = BillLines::ColMoney12; break;
-        case BillLines::ColMoney12: next = BillLines::ColNote12; break;
-        case BillLines::ColNote12: nextLine = true; break;
-        default: break;
-        }
-    } else {
+    // Enter walks the figures of the line, then on to the next line.
+    const auto c = BillLines::LineColumns::of(kind_.layout);
+    if (kind_.layout != BillKinds::Layout::Trade15 && kind_.layout != BillKinds::Layout::Simple12)
         return;
-    }
+    const std::vector<int> walk = kind_.layout == BillKinds::Layout::Trade15
+                                      ? std::vector<int>{c.qty, c.price, c.discount, c.jkPrice, c.note}
+                                      : std::vector<int>{c.qty, c.price, c.money, c.note};
+    int next = -1;
+    bool nextLine = column == c.note;
+    if (column == c.money)
+        next = c.note;
+    for (size_t i = 0; i + 1 < walk.size(); ++i)
+        if (walk[i] == column)
+            next = walk[i + 1];
     if (nextLine) {
         if (row == grid->rowCount() - 1) {
             saveClicked();
@@ -691,7 +673,7 @@ void TfrmBaseBillForm::updatePickerButtons()
     const int row = grid->currentRow();
     const int column = grid->currentColumn();
     const bool goods = active && row >= 0 && (column == BillLines::ColCode || column == BillLines::ColName);
-    const bool price = active && row >= 0 && column == BillLines::ColPrice && isTradeKind(billType_);
+    const bool price = active && row >= 0 && column == BillLines::ColPrice && kind_.recentPrices;
     btnGoods->setVisible(goods);
     btnPrice->setVisible(price);
     if (goods)
@@ -716,8 +698,8 @@ void TfrmBaseBillForm::FillSpToGrid(const std::vector<BillLines::Goods>& goods, 
 {
     if (ckName.trimmed().isEmpty() || goods.empty())
         return;
-    const auto placed = BillLines::placeGoods(*cells_, goods, grid->currentRow(), AstrBillType, formats(),
-                                              BillLines::PriceRules::fromSettings(appContext().settings));
+    const auto placed = BillLines::placeGoods(*cells_, goods, grid->currentRow(), BillKinds::of(AstrBillType),
+                                              formats(), BillLines::PriceRules::fromSettings(appContext().settings));
     if (placed.truncated)
         ShowWarning(kTruncated);
 }
@@ -746,7 +728,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
     }
     int chosen = 0;
     if (found.rowCount() > 1) {
-        if (!picker.ShowSpInfo(AstrBillType))
+        if (!picker.ShowSpInfo(BillKinds::of(AstrBillType).pickerKind))
             return;
         const std::vector<int> rows = picker.selectedRows();
         if (rows.empty())
@@ -754,7 +736,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
         chosen = rows.front();
     }
     const BillLines::Goods goods = BillLines::Goods::fromRow(found.row(chosen));
-    if (BillLines::addScanned(*cells_, goods, AstrBillType, formats(),
+    if (BillLines::addScanned(*cells_, goods, BillKinds::of(AstrBillType), formats(),
                               BillLines::PriceRules::fromSettings(appContext().settings))
         == BillLines::ScanResult::Full)
         ShowWarning(kTruncated);

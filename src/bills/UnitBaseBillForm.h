@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/BillGrid.h"
+#include "bills/BillKinds.h"
 #include "bills/BillLines.h"
 #include "common/UnitBase.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"
@@ -113,20 +114,23 @@ public:
     void empClicked();
     void setKeypadShown(bool on);
 
-    // The grid as the user works it: typing into a cell (refused text keeps
-    // the cell as it was; returns whether it was taken), a click, Enter and a
-    // double click.
+    // The grid as the user works it: typing into a cell and pressing Enter
+    // (refused text keeps the cell as it was; returns whether it was taken),
+    // typing and leaving the cell another way, a click, Enter and a double
+    // click.
     bool typeCell(int row, int column, const QString& text);
+    bool typeCellAndLeave(int row, int column, const QString& text);
     void clickCell(int row, int column);
     void gridEnter(int row, int column);
     void activateCell(int row, int column);
 
-    const QString& billType() const { return billType_; }
+    const QString& billType() const { return kind_.code; }
+    const BillKinds::Kind& kind() const { return kind_; }
     BillLines::Cells& cells() { return *cells_; }
     BillLines::Formats formats() const;
 
 protected:
-    TfrmBaseBillForm(Tdm& dm, const QString& objectName, const QString& billType, QWidget* parent);
+    TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent);
 
     // --- the seven operations
     virtual void InitGrid() {}
@@ -150,10 +154,19 @@ protected:
         Q_UNUSED(row);
         Q_UNUSED(text);
     }
+    // A changed code left without Enter: looked up at once, so the line
+    // never keeps another goods item's name and prices. `previous` is the
+    // code the line had.
+    virtual void codeLeft(int row, const QString& text, const QString& previous)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(text);
+        Q_UNUSED(previous);
+    }
     virtual void barcodeEntered() {}
     virtual void ApplyListCaptions() {}
     // The rights module of the screen ("mmSXCH", ...).
-    virtual QString moduleName() const = 0;
+    QString moduleName() const { return kind_.module; }
     // The display format of a numeric column.
     virtual QString columnFormat(int column) const;
 
@@ -192,11 +205,12 @@ private:
     void buildGridMenu();
     void applyModeToControls();
     void applyRights();
-    bool cellEdited(int row, int column, const QString& text);
+    bool cellEdited(int row, int column, const QString& text, bool byEnter);
+    bool typeInto(int row, int column, const QString& text, bool byEnter);
     void autoPrint();
     bool opening_ = false;
 
-    QString billType_;
+    const BillKinds::Kind& kind_;
     std::unique_ptr<GridCells> cells_;
     QSet<QWidget*> deniedByRights_;
 };

@@ -39,6 +39,11 @@ private:
 
 const Formats kFormats{"0.00", "0.", "0.00"};
 
+const BillKinds::Kind& xs()
+{
+    return BillKinds::of(QStringLiteral("XS"));
+}
+
 Goods pen()
 {
     Goods g;
@@ -99,7 +104,7 @@ TEST(BillLines, PriceAfterDiscountAndAmount)
     for (const auto& c : cases) {
         TextCells cells;
         cells.line(0, "G1", c.qty, c.price, c.discount);
-        recomputeTrade(cells, {QString::fromUtf8(c.priceFormat), "0.", "0.00"});
+        recompute(cells, Layout::Trade15, {QString::fromUtf8(c.priceFormat), "0.", "0.00"});
         EXPECT_EQ(cells.text(0, ColJkPrice), c.jk) << c.qty << " x " << c.price << " x " << c.discount;
         EXPECT_EQ(cells.text(0, ColMoney), c.money) << c.qty << " x " << c.price << " x " << c.discount;
     }
@@ -126,7 +131,7 @@ TEST(BillLines, TypedAmountIsWorkedBackToThePrices)
         cells.line(0, "G1", c.qty, "99", c.discount);
         cells.line(1, "G2", "2", "5");
         cells.setText(0, ColMoney, c.money);
-        recomputeTrade(cells, kFormats, 0);
+        recompute(cells, Layout::Trade15, kFormats, 0);
         EXPECT_EQ(cells.text(0, ColQty), c.qtyAfter);
         EXPECT_EQ(cells.text(0, ColDiscount), c.discountAfter);
         EXPECT_EQ(cells.text(0, ColJkPrice), c.jk);
@@ -142,11 +147,11 @@ TEST(BillLines, TotalsCountCompleteLinesAndUnreadableCellsAsZero)
     cells.line(0, "G1", "1.5", "10");
     cells.line(2, "G2", "2", "0.1", "0.5");
     cells.line(3, "G3", "", "4"); // no quantity: no amount, not counted
-    recomputeTrade(cells, kFormats);
+    recompute(cells, Layout::Trade15, kFormats);
     EXPECT_EQ(cells.text(0, ColMoney), "15.00");
     EXPECT_EQ(cells.text(2, ColMoney), "0.10"); // 0.05 shown as 0.05 -> 2 x 0.05
     EXPECT_EQ(cells.text(3, ColMoney), "");
-    const Totals t = totalsTrade(cells);
+    const Totals t = totals(cells, Layout::Trade15);
     EXPECT_EQ(t.qty, Decimal::parse(u"3.5"));
     EXPECT_EQ(t.money, Decimal::parse(u"15.1"));
 }
@@ -155,9 +160,9 @@ TEST(BillLines, OverflowLeavesTheLineIncompleteInsteadOfWrong)
 {
     TextCells cells;
     cells.line(0, "G1", "900000000000000", "900000000000000");
-    recomputeTrade(cells, kFormats);
+    recompute(cells, Layout::Trade15, kFormats);
     EXPECT_EQ(cells.text(0, ColMoney), "");
-    EXPECT_FALSE(tradeLinesComplete(cells));
+    EXPECT_FALSE(linesComplete(cells, Layout::Trade15));
 }
 
 TEST(BillLines, GoodsFillTheLineByBillKind)
@@ -186,7 +191,7 @@ TEST(BillLines, GoodsFillTheLineByBillKind)
         TextCells cells(2, c.columns);
         cells.setText(0, 9, "old");
         const PriceRules rules{c.atCost, c.atCost};
-        writeGoods(cells, 0, pen(), QString::fromLatin1(c.kind), kFormats, rules);
+        writeGoods(cells, 0, pen(), BillKinds::of(QString::fromLatin1(c.kind)), kFormats, rules);
         QStringList goods, trailing;
         for (int col = 1; col <= 7; ++col)
             goods << cells.text(0, col);
@@ -204,11 +209,11 @@ TEST(BillLines, OnePickedItemTakesTheCurrentLineSeveralTakeEmptyLines)
     cells.line(2, "B", "1", "1");
     Goods g2 = pen();
     g2.code = "G2";
-    auto placed = placeGoods(cells, {pen()}, 2, "XS", kFormats, {});
+    auto placed = placeGoods(cells, {pen()}, 2, xs(), kFormats, {});
     EXPECT_EQ(placed.rows, (std::vector<int>{2}));
     EXPECT_EQ(cells.text(2, ColCode), "G1");
 
-    placed = placeGoods(cells, {pen(), g2, pen()}, 0, "XS", kFormats, {});
+    placed = placeGoods(cells, {pen(), g2, pen()}, 0, xs(), kFormats, {});
     EXPECT_EQ(placed.rows, (std::vector<int>{1, 3}));
     EXPECT_TRUE(placed.truncated);
     EXPECT_EQ(cells.text(0, ColCode), "A");
@@ -219,18 +224,18 @@ TEST(BillLines, ScanningTheSameGoodsAgainAddsOne)
 {
     TextCells cells(2);
     int row = -1;
-    EXPECT_EQ(addScanned(cells, pen(), "XS", kFormats, {}, &row), ScanResult::Added);
+    EXPECT_EQ(addScanned(cells, pen(), xs(), kFormats, {}, &row), ScanResult::Added);
     EXPECT_EQ(row, 0);
-    EXPECT_EQ(addScanned(cells, pen(), "XS", kFormats, {}, &row), ScanResult::Increased);
+    EXPECT_EQ(addScanned(cells, pen(), xs(), kFormats, {}, &row), ScanResult::Increased);
     EXPECT_EQ(cells.text(0, ColQty), "2");
     cells.setText(0, ColQty, "2.5");
-    EXPECT_EQ(addScanned(cells, pen(), "XS", kFormats, {}), ScanResult::Increased);
+    EXPECT_EQ(addScanned(cells, pen(), xs(), kFormats, {}), ScanResult::Increased);
     EXPECT_EQ(cells.text(0, ColQty), "3.5"); // the quantity format "0." would have said 4
     Goods other = pen();
     other.code = "G2";
-    EXPECT_EQ(addScanned(cells, other, "XS", kFormats, {}), ScanResult::Added);
+    EXPECT_EQ(addScanned(cells, other, xs(), kFormats, {}), ScanResult::Added);
     other.code = "G3";
-    EXPECT_EQ(addScanned(cells, other, "XS", kFormats, {}), ScanResult::Full);
+    EXPECT_EQ(addScanned(cells, other, xs(), kFormats, {}), ScanResult::Full);
 }
 
 TEST(BillLines, StoredLinesSkipEmptyRowsAndKeepTheirNumbers)
@@ -239,9 +244,9 @@ TEST(BillLines, StoredLinesSkipEmptyRowsAndKeepTheirNumbers)
     cells.line(0, "G1", "3", "9.99", "0.7");
     cells.setText(0, ColCost, "7.3456");
     cells.line(2, "G2", "2", "5");
-    recomputeTrade(cells, kFormats);
-    EXPECT_TRUE(tradeLinesComplete(cells));
-    const auto lines = tradeLinesToSave(cells);
+    recompute(cells, Layout::Trade15, kFormats);
+    EXPECT_TRUE(linesComplete(cells, Layout::Trade15));
+    const auto lines = linesToSave(cells, Layout::Trade15);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].sh, 1);
     EXPECT_EQ(lines[1].sh, 3);
@@ -250,14 +255,14 @@ TEST(BillLines, StoredLinesSkipEmptyRowsAndKeepTheirNumbers)
     EXPECT_EQ(lines[0].costMoney, Decimal::parse(u"22.0368"));
     EXPECT_EQ(lines[1].cost, Decimal());
 
-    const auto posted = tradeLinesToPost(cells);
+    const auto posted = linesToPost(cells, Layout::Trade15);
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].price, Decimal::parse(u"6.99"));
     EXPECT_EQ(posted[0].amount, Decimal::parse(u"20.97"));
 
     cells.setText(2, ColPrice, "");
-    EXPECT_FALSE(tradeLinesComplete(cells));
-    EXPECT_FALSE(tradeLinesComplete(TextCells(3)));
+    EXPECT_FALSE(linesComplete(cells, Layout::Trade15));
+    EXPECT_FALSE(linesComplete(TextCells(3), Layout::Trade15));
 }
 
 TEST(BillLines, LoadedLinesNumberOnFromTheLastStoredNumber)
@@ -270,14 +275,14 @@ TEST(BillLines, LoadedLinesNumberOnFromTheLastStoredNumber)
     a.qty = Decimal::parse(u"1.5");
     TradeLine b = a;
     b.sh = 3;
-    loadTradeLines(cells, {a, b}, kFormats);
+    loadLines(cells, {a, b}, Layout::Trade15, kFormats);
     EXPECT_EQ(cells.text(0, ColNo), "1");
     EXPECT_EQ(cells.text(1, ColNo), "3");
     EXPECT_EQ(cells.text(2, ColNo), "4");
     EXPECT_EQ(cells.text(3, ColNo), "5");
     EXPECT_EQ(cells.text(0, ColDiscount), "0.85"); // not rounded by the quantity format
     EXPECT_EQ(cells.text(0, ColQty), "1.5");
-    loadTradeLines(cells, {b}, kFormats, false);
+    loadLines(cells, {b}, Layout::Trade15, kFormats, false);
     EXPECT_EQ(cells.text(0, ColNo), "1");
     EXPECT_EQ(cells.text(1, ColCode), "");
 }

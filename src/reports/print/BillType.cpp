@@ -1,5 +1,7 @@
 #include "reports/print/BillType.h"
 
+#include "bills/BillKinds.h"
+
 namespace BillTypes {
 
 namespace {
@@ -47,18 +49,10 @@ bool marksPrinted(TBillType type)
     }
 }
 
-std::optional<TBillType> ofTradeKind(const QString& kind)
+std::optional<TBillType> ofKind(const QString& kind)
 {
-    const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("XS"))
-        return TBillType::btSXCH;
-    if (k == QLatin1String("XT"))
-        return TBillType::btSXTH;
-    if (k == QLatin1String("JH"))
-        return TBillType::btCKJH;
-    if (k == QLatin1String("TH"))
-        return TBillType::btCKTH;
-    return std::nullopt;
+    const BillKinds::Kind* k = BillKinds::find(kind);
+    return k ? k->print : std::nullopt;
 }
 
 } // namespace BillTypes

@@ -55,7 +55,7 @@ std::optional<BillSource> billSource(TBillType type);
 // Whether printing sets ISPRINT on the printed bill.
 bool marksPrinted(TBillType type);
 
-// The printout of a trade bill kind ("XS", "XT", "JH", "TH").
-std::optional<TBillType> ofTradeKind(const QString& kind);
+// The printout of a bill kind ("XS", "RK", ...).
+std::optional<TBillType> ofKind(const QString& kind);
 
 } // namespace BillTypes

@@ -6,7 +6,7 @@
 void registerPrintScreens()
 {
     ScreenRegistry::setPrintBill([](Tdm& dm, QWidget* parent, const QString& kind, const QString& billCode) {
-        if (const auto type = BillTypes::ofTradeKind(kind))
+        if (const auto type = BillTypes::ofKind(kind))
             PrintReports::ShowReport(dm, parent, *type, billCode);
     });
 }

@@ -1,0 +1,226 @@
+#include "bills/BillKinds.h"
+
+#include <stdexcept>
+
+namespace BillKinds {
+
+namespace {
+
+using StockPosting::CostRule;
+
+const QString kReceiptText = QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-"
+                                            "销售收款单中去审并删除与该单据相关的销售收款单后再去审");
+const QString kPaymentText = QStringLiteral("该单已经进行过采购付款单结算，不能去审。\r\n\r\n请在财务管理菜单-"
+                                            "采购付款单中去审并删除与该单据相关的采购付款单后再去审");
+const QString kChooseCustomer = QStringLiteral("请选择客户。");
+const QString kChooseSupplier = QStringLiteral("请选择供应商。");
+
+// The parts every kind names; the rest is set per kind below.
+Kind base(const char* code, const char* head, const char* lines, const char* screen, const char* title,
+          const char* noun, const char* listCaption, const char* module, const char* flag, Layout layout)
+{
+    Kind k;
+    k.code = QString::fromLatin1(code);
+    k.prefix = k.code + QLatin1Char('.');
+    k.headTable = QString::fromLatin1(head);
+    k.lineTable = QString::fromLatin1(lines);
+    k.listName = QStringLiteral("frm") + QString::fromLatin1(screen);
+    k.entryName = k.listName + QStringLiteral("Bill");
+    k.title = QString::fromUtf8(title);
+    k.captionNoun = QString::fromUtf8(noun);
+    k.listCaption = QString::fromUtf8(listCaption);
+    k.module = QString::fromLatin1(module);
+    k.captionFlag = QString::fromLatin1(flag);
+    k.layout = layout;
+    return k;
+}
+
+std::vector<Kind> makeKinds()
+{
+    std::vector<Kind> kinds;
+
+    Kind xs = base("XS", "BUSBILL", "BUSBILL_2", "SXCH", "销售送货单", "销售送货单", "销售送货单管理", "mmSXCH", "SXCH",
+                   Layout::Trade15);
+    xs.print = TBillType::btSXCH;
+    xs.partnerLabel = QStringLiteral("客户名称");
+    xs.warehouseLabel = QStringLiteral("发货仓库");
+    xs.orderLabel = QStringLiteral("订单号");
+    xs.dueLabel = QStringLiteral("应收金额");
+    xs.partnerMissing = kChooseCustomer;
+    xs.pricePartnerMissing = kChooseCustomer;
+    xs.partnerForGoods = true;
+    xs.rebate = xs.discountAll = xs.copy = true;
+    xs.stockTestAtSave = true;
+    xs.linesFrom = {{QStringLiteral("JH"), QStringLiteral("从采购进货单中选择")},
+                    {QStringLiteral("RK"), QStringLiteral("从其它入库单中选择")}};
+    xs.pickerKind = QStringLiteral("XS");
+    xs.fillsOneInColumn10 = true;
+    xs.recentPrices = true;
+    xs.fill = FillPrice::SaleOrCost;
+    xs.hiddenCost = HiddenCost::AverageCost;
+    xs.movement = Movement::Out;
+    xs.cost = CostRule::Keep;
+    xs.party = QStringLiteral("客户");
+    xs.sale = true;
+    xs.settledFilter = true;
+    xs.viewEmptyText = QStringLiteral("请选择一张销售送货单后点查看。");
+    xs.settledText = kReceiptText;
+    kinds.push_back(xs);
+
+    Kind xt = base("XT", "BUSBILL", "BUSBILL_2", "SXTH", "销售退货单", "销售退货单", "销售退货单管理", "mmSXTH", "SXTH",
+                   Layout::Simple12);
+    xt.print = TBillType::btSXTH;
+    xt.partnerLabel = QStringLiteral("客户名称");
+    xt.warehouseLabel = QStringLiteral("收货仓库");
+    xt.orderLabel = QStringLiteral("订单号码");
+    xt.partnerMissing = kChooseCustomer;
+    xt.pricePartnerMissing = QStringLiteral("请选择退货客户。");
+    xt.partnerForGoods = true;
+    xt.linesFrom = {{QStringLiteral("XS"), QStringLiteral("从销售送货单中选择")}};
+    xt.pickerKind = QStringLiteral("XS");
+    xt.fillsOneInColumn10 = true;
+    xt.recentPrices = true;
+    xt.fill = FillPrice::Sale;
+    xt.movement = Movement::In;
+    xt.cost = CostRule::Keep;
+    xt.party = QStringLiteral("客户");
+    xt.sale = true;
+    xt.viewEmptyText = QStringLiteral("请选择一张退货单后点查看。");
+    xt.settledText = kReceiptText;
+    kinds.push_back(xt);
+
+    Kind jh = base("JH", "BUSBILL", "BUSBILL_2", "CKJH", "采购进货单", "采购进货单", "采购进货管理", "mmCKJH", "CKJH",
+                   Layout::Trade15);
+    jh.print = TBillType::btCKJH;
+    jh.partnerLabel = QStringLiteral("供应商");
+    jh.warehouseLabel = QStringLiteral("收货仓库");
+    jh.orderLabel = QStringLiteral("订单号");
+    jh.dueLabel = QStringLiteral("应付金额");
+    jh.partnerMissing = kChooseSupplier;
+    jh.pricePartnerMissing = kChooseSupplier;
+    jh.rebate = jh.discountAll = jh.copy = true;
+    jh.pickerKind = QStringLiteral("JH");
+    jh.fillsOneInColumn10 = true;
+    jh.recentPrices = true;
+    jh.fill = FillPrice::PurchaseOrCost;
+    jh.hiddenCost = HiddenCost::PurchasePrice;
+    jh.movement = Movement::In;
+    jh.cost = CostRule::AddAmount;
+    jh.party = QStringLiteral("供应商");
+    jh.settledFilter = true;
+    jh.viewEmptyText = QStringLiteral("请选择一单后点查看。");
+    jh.settledText = kPaymentText;
+    kinds.push_back(jh);
+
+    Kind th = base("TH", "BUSBILL", "BUSBILL_2", "CKTH", "采购退货单", "采购退货单", "采购退货管理", "mmCKTH", "CKTH",
+                   Layout::Simple12);
+    th.print = TBillType::btCKTH;
+    th.partnerLabel = QStringLiteral("供应商");
+    th.warehouseLabel = QStringLiteral("退货仓库");
+    th.orderLabel = QStringLiteral("订单号码");
+    th.partnerMissing = kChooseSupplier;
+    th.pricePartnerMissing = kChooseSupplier;
+    th.stockTestAtSave = true;
+    th.linesFrom = {{QStringLiteral("JH"), QStringLiteral("从采购进货单中选择")}};
+    th.pickerKind = QStringLiteral("JH");
+    th.fillsOneInColumn10 = true;
+    th.recentPrices = true;
+    th.fill = FillPrice::Purchase;
+    th.movement = Movement::Out;
+    th.cost = CostRule::SubtractAmount;
+    th.party = QStringLiteral("供应商");
+    th.viewEmptyText = QStringLiteral("请选择一张退货单后点查看。");
+    th.settledText = kPaymentText;
+    kinds.push_back(th);
+
+    Kind rk = base("RK", "RKBILL", "RKBILL_2", "SPRK", "其它入库单", "其它入库单", "其它入库管理", "mmSPRK", "SPRK",
+                   Layout::Simple12);
+    rk.print = TBillType::btSPRK;
+    rk.pickerKind = QStringLiteral("RK");
+    rk.fill = FillPrice::PurchaseOrCost;
+    rk.movement = Movement::In;
+    rk.cost = CostRule::AddAmount;
+    kinds.push_back(rk);
+
+    Kind ck = base("CK", "RKBILL", "RKBILL_2", "SPCK", "其它出库单", "其它出库单", "其它出库管理", "mmSPCK", "SPCK",
+                   Layout::Simple12);
+    ck.print = TBillType::btSPCK;
+    ck.pickerKind = QStringLiteral("CK");
+    ck.fill = FillPrice::SaleOrCost;
+    ck.movement = Movement::Out;
+    ck.cost = CostRule::Keep;
+    kinds.push_back(ck);
+
+    Kind db = base("DB", "DBBILL", "DBBILL_2", "CKDB", "仓库调货单", "调货单", "仓库调货管理", "mmCKDB", "CKDB",
+                   Layout::Simple12);
+    db.print = TBillType::btCKDB;
+    db.pickerKind = QStringLiteral("JH");
+    db.fill = FillPrice::PurchaseOrCost;
+    db.movement = Movement::Transfer;
+    db.cost = CostRule::AddAmount;
+    kinds.push_back(db);
+
+    Kind pd = base("PD", "PDBILL", "PDBILL_2", "KCPD", "仓库盘点单", "盘点单", "仓库盘点管理", "mmCKPD", "KCPD",
+                   Layout::Count);
+    pd.print = TBillType::btKCPD;
+    pd.pickerKind = QStringLiteral("PD");
+    pd.fill = FillPrice::StockQty;
+    pd.movement = Movement::Count;
+    kinds.push_back(pd);
+
+    Kind sk = base("SK", "SKFKBILL", "SKFKBILL_2", "SXSK", "销售收款单", "销售收款单", "销售收款单管理", "mmSXSK",
+                   "SXSK", Layout::None);
+    sk.print = TBillType::btSXSK;
+    sk.party = QStringLiteral("客户");
+    sk.sale = true;
+    kinds.push_back(sk);
+
+    Kind fk = base("FK", "SKFKBILL", "SKFKBILL_2", "JHFK", "采购付款单", "采购付款单", "采购付款单管理", "mmJHFK",
+                   "JHFK", Layout::None);
+    fk.print = TBillType::btJHFK;
+    fk.party = QStringLiteral("供应商");
+    kinds.push_back(fk);
+
+    return kinds;
+}
+
+} // namespace
+
+int Kind::columnCount() const
+{
+    return layout == Layout::Trade15 ? 15 : 12;
+}
+
+int Kind::moneyColumn() const
+{
+    return layout == Layout::Trade15 ? 12 : 10;
+}
+
+int Kind::noteColumn() const
+{
+    return layout == Layout::Trade15 ? 13 : 11;
+}
+
+const std::vector<Kind>& all()
+{
+    static const std::vector<Kind> kinds = makeKinds();
+    return kinds;
+}
+
+const Kind* find(const QString& code)
+{
+    const QString wanted = code.trimmed().toUpper();
+    for (const Kind& k : all())
+        if (k.code == wanted)
+            return &k;
+    return nullptr;
+}
+
+const Kind& of(const QString& code)
+{
+    if (const Kind* k = find(code))
+        return *k;
+    throw std::out_of_range("unknown bill kind: " + code.toStdString());
+}
+
+} // namespace BillKinds
