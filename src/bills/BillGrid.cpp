@@ -103,10 +103,111 @@ private:
     bool byEnter_ = false;
 };
 
-TBillGrid::TBillGrid(int columns, QWidget* parent) : QTableWidget(BillLines::kLineCount, columns, parent)
+BillLinesModel::BillLinesModel(BillLines::Lines& lines, BillKinds::Layout layout,
+                               std::function<BillLines::Formats()> formats, QObject* parent)
+    : QAbstractTableModel(parent), lines_(lines), layout_(layout), formats_(std::move(formats))
+{
+}
+
+int BillLinesModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+int BillLinesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : BillLines::columnCount(layout_);
+}
+
+QString BillLinesModel::text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return BillLines::cellText(lines_[static_cast<size_t>(row)], column, layout_, formats_());
+}
+
+QVariant BillLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return text(index.row(), index.column());
+}
+
+QVariant BillLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return titles_.value(section);
+}
+
+Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+void BillLinesModel::setText(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    BillLines::Line& line = lines_[static_cast<size_t>(row)];
+    if (std::optional<Decimal>* value = BillLines::figure(line, column, layout_))
+        *value = Decimal::tryParse(text);
+    else
+        BillLines::setText(line, column, layout_, text);
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void BillLinesModel::setTitles(const QStringList& titles)
+{
+    titles_ = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void BillLinesModel::setTitle(int column, const QString& title)
+{
+    while (titles_.size() <= column)
+        titles_ << QString();
+    titles_[column] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void BillLinesModel::refresh()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void BillLinesModel::resetLines(int rows)
+{
+    beginResetModel();
+    lines_ = BillLines::emptyLines(rows);
+    endResetModel();
+}
+
+void BillLinesModel::removeLine(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    lines_.erase(lines_.begin() + row);
+    endRemoveRows();
+}
+
+void BillLinesModel::appendLine(int number)
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    BillLines::Line line;
+    line.no = number;
+    lines_.push_back(line);
+    endInsertRows();
+}
+
+TBillGrid::TBillGrid(BillLinesModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
     setObjectName(QStringLiteral("strGrid"));
     setAccessibleName(QStringLiteral("单据明细"));
+    setModel(model);
     setItemDelegate(new TBillGridDelegate(this));
     setShowGrid(false);
     verticalHeader()->hide();
@@ -122,13 +223,21 @@ TBillGrid::TBillGrid(int columns, QWidget* parent) : QTableWidget(BillLines::kLi
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    for (int row = 0; row < rowCount(); ++row) {
-        for (int column = 0; column < columnCount(); ++column)
-            setItem(row, column, new QTableWidgetItem);
-        item(row, 0)->setText(QString::number(row + 1));
-    }
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit cellActivated(index.row(), index.column()); });
+}
+
+void TBillGrid::setCurrentCell(int row, int column)
+{
+    setCurrentIndex(model_->index(row, column));
+}
+
+void TBillGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
     // The current line is drawn in its own colour.
-    connect(this, &QTableWidget::currentCellChanged, this, [this] { viewport()->update(); });
+    viewport()->update();
+    emit currentCellChanged();
 }
 
 void TBillGrid::setReadOnly(bool on)
@@ -137,43 +246,13 @@ void TBillGrid::setReadOnly(bool on)
     viewport()->update();
 }
 
-QString TBillGrid::cellText(int row, int column) const
-{
-    const QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->text() : QString();
-}
-
 void TBillGrid::setCellText(int row, int column, const QString& text)
 {
-    QTableWidgetItem* cell = item(row, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        setItem(row, column, cell);
-    }
-    cell->setText(text);
+    model_->setText(row, column, text);
     // An editor open on the cell would write its old text back on closing.
-    if (state() == QAbstractItemView::EditingState && currentIndex() == model()->index(row, column))
+    if (state() == QAbstractItemView::EditingState && currentIndex() == model_->index(row, column))
         if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(currentIndex())))
-            editor->setText(text);
-}
-
-void TBillGrid::appendLine(int number)
-{
-    const int row = rowCount();
-    insertRow(row);
-    for (int column = 0; column < columnCount(); ++column)
-        setItem(row, column, new QTableWidgetItem);
-    item(row, 0)->setText(QString::number(number));
-}
-
-QStringList TBillGrid::titles() const
-{
-    QStringList out;
-    for (int column = 0; column < columnCount(); ++column) {
-        const QTableWidgetItem* h = horizontalHeaderItem(column);
-        out << (h ? h->text() : QString());
-    }
-    return out;
+            editor->setText(model_->text(row, column));
 }
 
 void TBillGrid::startEditing()
@@ -214,7 +293,7 @@ bool TBillGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 {
     if (readOnly_ || !isEnabled() || !editable_.contains(index.column()))
         return false;
-    return QTableWidget::edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void TBillGrid::keyPressEvent(QKeyEvent* event)
@@ -224,12 +303,12 @@ void TBillGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void TBillGrid::keyReleaseEvent(QKeyEvent* event)
 {
-    QTableWidget::keyReleaseEvent(event);
+    QTableView::keyReleaseEvent(event);
     emit keyReleased();
 }
 

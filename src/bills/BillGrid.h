@@ -2,23 +2,68 @@
 
 #include "bills/BillLines.h"
 
+#include <QAbstractTableModel>
 #include <QSet>
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 
-// The line grid of a bill-entry screen: a fixed header row, the line number
-// in column 0 and 200 lines of display text. Which columns take typing, and
-// which of those take numbers only, is the bill's choice. A typed value goes
-// to `onCellEdited` instead of straight into the cell, so the bill can refuse
-// it or show it in its own format.
-class TBillGrid : public QTableWidget {
+// The lines of a bill as the grid shows them: the lines stay the bill's, the
+// model shows them in the display formats and tells the view when they change.
+class BillLinesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    TBillGrid(int columns, QWidget* parent = nullptr);
+    BillLinesModel(BillLines::Lines& lines, BillKinds::Layout layout, std::function<BillLines::Formats()> formats,
+                   QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Every cell may take an editor; the grid decides which columns do.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QString text(int row, int column) const;
+    // Writes a cell as text: numbers are read (unreadable text empties the
+    // cell), other columns take the text.
+    void setText(int row, int column, const QString& text);
+    void setTitles(const QStringList& titles);
+    void setTitle(int column, const QString& title);
+    QStringList titles() const { return titles_; }
+
+    // After the lines were changed in place.
+    void refresh();
+    // `rows` empty lines numbered 1, 2, 3 ...
+    void resetLines(int rows);
+    void removeLine(int row);
+    void appendLine(int number);
+
+private:
+    BillLines::Lines& lines_;
+    BillKinds::Layout layout_;
+    std::function<BillLines::Formats()> formats_;
+    QStringList titles_;
+};
+
+// The line grid of a bill-entry screen: a fixed header row, the line number
+// in column 0 and the bill's lines. Which columns take typing, and which of
+// those take numbers only, is the bill's choice. A typed value goes to
+// `onCellEdited` instead of straight into the line, so the bill can refuse
+// it or read it as a number.
+class TBillGrid : public QTableView {
+    Q_OBJECT
+public:
+    TBillGrid(BillLinesModel* model, QWidget* parent = nullptr);
 
     // Typed text of a cell, committed by Enter or by leaving the cell; return
     // false to refuse it (the cell keeps what it had).
     std::function<bool(int row, int column, const QString& text, bool byEnter)> onCellEdited;
+
+    BillLinesModel* lines() const { return model_; }
+    int rowCount() const { return model_->rowCount(); }
+    int columnCount() const { return model_->columnCount(); }
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int row, int column);
 
     void setEditableColumns(const QSet<int>& columns) { editable_ = columns; }
     const QSet<int>& editableColumns() const { return editable_; }
@@ -29,12 +74,11 @@ public:
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
 
-    QString cellText(int row, int column) const;
+    QString cellText(int row, int column) const { return model_->text(row, column); }
     void setCellText(int row, int column, const QString& text);
-    // Appends a line numbered `number`.
-    void appendLine(int number);
     // The header titles, column 0 included.
-    QStringList titles() const;
+    QStringList titles() const { return model_->titles(); }
+    QString title(int column) const { return model_->titles().value(column); }
 
     // Puts the current cell's editor on, when the cell takes typing.
     void startEditing();
@@ -51,11 +95,14 @@ signals:
     void enterPressed(int row, int column);
     // Double click on a cell, also inside its editor.
     void cellActivated(int row, int column);
+    // The current cell moved.
+    void currentCellChanged();
     // A key was released on the grid or in an editor.
     void keyReleased();
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -63,20 +110,8 @@ private:
     friend class TBillGridDelegate;
     void emitEnterLater();
 
+    BillLinesModel* model_;
     QSet<int> editable_;
     QSet<int> numeric_;
     bool readOnly_ = false;
-};
-
-// The grid's cells as the line rules read and write them.
-class GridCells : public BillLines::Cells {
-public:
-    explicit GridCells(TBillGrid& grid) : grid_(grid) {}
-    int rowCount() const override { return grid_.rowCount(); }
-    int columnCount() const override { return grid_.columnCount(); }
-    QString text(int row, int column) const override { return grid_.cellText(row, column); }
-    void setText(int row, int column, const QString& text) override { grid_.setCellText(row, column, text); }
-
-private:
-    TBillGrid& grid_;
 };

@@ -3,22 +3,17 @@
 #include "data/AppContext.h"
 #include "data/fb/Row.h"
 
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 
 namespace BillLines {
 
 namespace {
 
-bool filled(const Cells& cells, int row, int column)
+bool has(const std::optional<Decimal>& v)
 {
-    return column < cells.columnCount() && !cells.text(row, column).trimmed().isEmpty();
-}
-
-// Empty text is 0; anything else must be a number.
-Decimal numberOrThrow(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? Decimal() : Decimal::parse(t);
+    return v.has_value();
 }
 
 } // namespace
@@ -115,343 +110,407 @@ Goods Goods::fromRow(const fb::Row& row)
     return g;
 }
 
-bool lineExists(const Cells& cells, int row)
+Lines emptyLines(int count)
 {
-    return filled(cells, row, ColCode);
+    Lines lines(static_cast<size_t>(std::max(count, 0)));
+    clearLines(lines);
+    return lines;
 }
 
-int firstEmptyRow(const Cells& cells)
+int firstEmptyRow(const Lines& lines)
 {
-    for (int row = 0; row < cells.rowCount(); ++row)
-        if (!lineExists(cells, row))
-            return row;
+    for (size_t row = 0; row < lines.size(); ++row)
+        if (!lines[row].exists())
+            return static_cast<int>(row);
     return -1;
 }
 
-int lineCount(const Cells& cells)
+int lineCount(const Lines& lines)
 {
-    int n = 0;
-    for (int row = 0; row < cells.rowCount(); ++row)
-        n += lineExists(cells, row) ? 1 : 0;
-    return n;
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.exists(); }));
 }
 
-int rowOfCode(const Cells& cells, const QString& code)
+int rowOfCode(const Lines& lines, const QString& code)
 {
     const QString wanted = code.trimmed();
-    for (int row = 0; row < cells.rowCount(); ++row)
-        if (lineExists(cells, row) && cells.text(row, ColCode).trimmed() == wanted)
-            return row;
+    for (size_t row = 0; row < lines.size(); ++row)
+        if (lines[row].exists() && lines[row].code.trimmed() == wanted)
+            return static_cast<int>(row);
     return -1;
 }
 
-void writeGoods(Cells& cells, int row, const Goods& g, const BillKinds::Kind& kind, const Formats& f,
-                const PriceRules& rules)
+Decimal atFormat(const Decimal& value, const QString& format)
+{
+    return Decimal::parse(value.format(format));
+}
+
+namespace {
+
+// The field behind a column, for a line or a line read only.
+template <typename L>
+auto* figureOf(L& line, int column, Layout layout)
+{
+    using Figure = std::conditional_t<std::is_const_v<L>, const std::optional<Decimal>, std::optional<Decimal>>;
+    const LineColumns c = LineColumns::of(layout);
+    Figure* none = nullptr;
+    if (column < 0)
+        return none;
+    if (column == c.qty)
+        return &line.qty;
+    if (layout == Layout::Count)
+        return none;
+    if (column == c.price)
+        return &line.price;
+    if (column == c.discount)
+        return &line.discount;
+    if (column == c.jkPrice)
+        return &line.jkPrice;
+    if (column == c.money)
+        return &line.money;
+    if (column == c.cost)
+        return &line.cost;
+    return none;
+}
+
+template <typename L>
+auto* textOf(L& line, int column, Layout layout)
+{
+    using Text = std::conditional_t<std::is_const_v<L>, const QString, QString>;
+    switch (column) {
+    case ColCode: return &line.code;
+    case ColName: return &line.name;
+    case ColSpec: return &line.spec;
+    case ColUnit: return &line.unit;
+    case ColBarcode: return &line.barcode;
+    case ColBrand: return &line.brand;
+    case ColColour: return &line.colour;
+    default: break;
+    }
+    return column == LineColumns::of(layout).note ? &line.note : static_cast<Text*>(nullptr);
+}
+
+// The display format of a numeric column.
+QString formatOf(int column, Layout layout, const Formats& f)
+{
+    const LineColumns c = LineColumns::of(layout);
+    if (layout != Layout::Count && (column == c.price || column == c.jkPrice || column == c.cost))
+        return f.price;
+    if (layout != Layout::Count && column == c.money)
+        return f.money;
+    return f.qty; // quantity and discount factor
+}
+
+} // namespace
+
+std::optional<Decimal>* figure(Line& line, int column, Layout layout)
+{
+    return figureOf(line, column, layout);
+}
+
+bool setText(Line& line, int column, Layout layout, const QString& text)
+{
+    QString* field = textOf(line, column, layout);
+    if (!field)
+        return false;
+    *field = text;
+    return true;
+}
+
+QString cellText(const Line& line, int column, Layout layout, const Formats& f)
+{
+    if (column == ColNo)
+        return QString::number(line.no);
+    if (const QString* text = textOf(line, column, layout))
+        return *text;
+    if (const std::optional<Decimal>* value = figureOf(line, column, layout))
+        return *value ? showKeeping(**value, formatOf(column, layout, f)) : QString();
+    return {};
+}
+
+void writeGoods(Line& line, const Goods& g, const BillKinds::Kind& kind, const Formats& f, const PriceRules& rules)
 {
     using BillKinds::FillPrice;
-    const int n = cells.columnCount();
-    const auto put = [&](int column, const QString& text) {
-        if (column >= 0 && column < n)
-            cells.setText(row, column, text);
-    };
-    for (int column = ColCode; column < n; ++column)
-        put(column, QString());
-    put(ColCode, g.code.trimmed());
-    put(ColName, g.name);
-    put(ColSpec, g.spec);
-    put(ColUnit, g.unit);
-    put(ColBarcode, g.barcode);
-    put(ColBrand, g.brand);
-    put(ColColour, g.colour);
+    Line filled;
+    filled.no = line.no;
+    filled.code = g.code.trimmed();
+    filled.name = g.name;
+    filled.spec = g.spec;
+    filled.unit = g.unit;
+    filled.barcode = g.barcode;
+    filled.brand = g.brand;
+    filled.colour = g.colour;
+    line = filled;
     if (kind.fill == FillPrice::None)
         return;
+    line.note = g.note;
     if (kind.fill == FillPrice::StockQty) {
-        put(ColQty, showKeeping(g.stockQty, f.qty));
-        put(ColNote12, g.note);
+        line.qty = g.stockQty;
         return;
     }
-
     const bool sale = kind.fill == FillPrice::Sale || kind.fill == FillPrice::SaleOrCost;
     const Decimal& listPrice = sale ? g.outPrice : g.inPrice;
     const bool atCost = (kind.fill == FillPrice::SaleOrCost && rules.outAtCost)
                         || (kind.fill == FillPrice::PurchaseOrCost && rules.inAtCost);
-    put(ColQty, QStringLiteral("1"));
-    put(ColPrice, (atCost ? g.cost : listPrice).format(f.price));
-    if (kind.fillsOneInColumn10)
-        put(10, QStringLiteral("1")); // the recomputation replaces a placeholder amount
+    const Decimal one = Decimal::fromInt(1);
+    line.qty = one;
+    line.price = atFormat(atCost ? g.cost : listPrice, f.price);
     if (kind.layout == Layout::Trade15) {
-        put(ColJkPrice, listPrice.format(f.price));
-        put(ColNote, g.note);
-        // The cost is never shown; it keeps every decimal it has.
+        if (kind.fillsOneInColumn10)
+            line.discount = one;
+        line.jkPrice = atFormat(listPrice, f.price);
+        // The cost keeps every decimal it has.
         if (kind.hiddenCost == BillKinds::HiddenCost::AverageCost)
-            put(ColCost, showKeeping(g.cost, f.price));
+            line.cost = g.cost;
         else if (kind.hiddenCost == BillKinds::HiddenCost::PurchasePrice)
-            put(ColCost, g.inPrice.toString());
-    } else {
-        put(ColNote12, g.note);
+            line.cost = g.inPrice;
+    } else if (kind.fillsOneInColumn10) {
+        line.money = one; // a placeholder amount the recomputation replaces
     }
 }
 
-PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const BillKinds::Kind& kind,
+PlaceResult placeGoods(Lines& lines, const std::vector<Goods>& goods, int currentRow, const BillKinds::Kind& kind,
                        const Formats& formats, const PriceRules& rules)
 {
     PlaceResult result;
+    const int rows = static_cast<int>(lines.size());
     for (const Goods& g : goods) {
         int row = -1;
-        if (goods.size() == 1 && currentRow >= 0 && currentRow < cells.rowCount())
+        if (goods.size() == 1 && currentRow >= 0 && currentRow < rows)
             row = currentRow;
         else
-            row = firstEmptyRow(cells);
+            row = firstEmptyRow(lines);
         if (row < 0) {
             result.truncated = true;
             break;
         }
-        writeGoods(cells, row, g, kind, formats, rules);
+        writeGoods(lines[static_cast<size_t>(row)], g, kind, formats, rules);
         result.rows.push_back(row);
     }
     return result;
 }
 
-ScanResult addScanned(Cells& cells, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
+ScanResult addScanned(Lines& lines, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
                       const PriceRules& rules, int* rowOut)
 {
-    int row = rowOfCode(cells, goods.code);
+    int row = rowOfCode(lines, goods.code);
     if (row >= 0) {
-        const Decimal qty = numberOr0(cells.text(row, ColQty)) + Decimal::fromInt(1);
-        cells.setText(row, ColQty, showKeeping(qty, formats.qty));
+        Line& l = lines[static_cast<size_t>(row)];
+        l.qty = l.qty.value_or(Decimal()) + Decimal::fromInt(1);
         if (rowOut)
             *rowOut = row;
         return ScanResult::Increased;
     }
-    row = firstEmptyRow(cells);
+    row = firstEmptyRow(lines);
     if (row < 0)
         return ScanResult::Full;
-    writeGoods(cells, row, goods, kind, formats, rules);
+    writeGoods(lines[static_cast<size_t>(row)], goods, kind, formats, rules);
     if (rowOut)
         *rowOut = row;
     return ScanResult::Added;
 }
 
-void clearLines(Cells& cells)
+void clearLines(Lines& lines)
 {
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        cells.setText(row, ColNo, QString::number(row + 1));
-        for (int column = ColCode; column < cells.columnCount(); ++column)
-            cells.setText(row, column, QString());
+    for (size_t row = 0; row < lines.size(); ++row) {
+        lines[row] = Line();
+        lines[row].no = static_cast<int>(row) + 1;
     }
 }
 
 namespace {
 
-void recompute15(Cells& cells, const Formats& f, std::optional<int> typedAmountRow)
+Decimal oneIfZero(std::optional<Decimal>& v)
 {
-    const auto ready = [&](int row) {
-        return filled(cells, row, ColCode) && filled(cells, row, ColQty) && filled(cells, row, ColPrice)
-               && filled(cells, row, ColDiscount);
-    };
-    if (typedAmountRow && *typedAmountRow >= 0 && *typedAmountRow < cells.rowCount() && ready(*typedAmountRow)
-        && filled(cells, *typedAmountRow, ColMoney)) {
-        const int row = *typedAmountRow;
-        try {
-            Decimal qty = numberOr0(cells.text(row, ColQty));
-            if (qty.isZero()) {
-                qty = Decimal::fromInt(1);
-                cells.setText(row, ColQty, showKeeping(qty, f.qty));
+    if (!v || v->isZero())
+        v = Decimal::fromInt(1);
+    return *v;
+}
+
+void recompute15(Lines& lines, const Formats& f, std::optional<int> typedAmountRow)
+{
+    const auto ready = [](const Line& l) { return l.exists() && has(l.qty) && has(l.price) && has(l.discount); };
+    if (typedAmountRow && *typedAmountRow >= 0 && *typedAmountRow < static_cast<int>(lines.size())) {
+        Line& l = lines[static_cast<size_t>(*typedAmountRow)];
+        if (ready(l) && has(l.money)) {
+            try {
+                const Decimal qty = oneIfZero(l.qty);
+                l.jkPrice = atFormat(*l.money / qty, f.price);
+                const Decimal discount = oneIfZero(l.discount);
+                l.price = atFormat(*l.jkPrice / discount, f.price);
+            } catch (const DecimalError&) {
+                l.jkPrice.reset();
             }
-            const QString jk = (numberOr0(cells.text(row, ColMoney)) / qty).format(f.price);
-            cells.setText(row, ColJkPrice, jk);
-            Decimal discount = numberOr0(cells.text(row, ColDiscount));
-            if (discount.isZero()) {
-                discount = Decimal::fromInt(1);
-                cells.setText(row, ColDiscount, QStringLiteral("1"));
-            }
-            cells.setText(row, ColPrice, (numberOr0(jk) / discount).format(f.price));
-        } catch (const DecimalError&) {
-            cells.setText(row, ColJkPrice, QString());
+            return;
         }
-        return;
     }
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!ready(row))
+    for (Line& l : lines) {
+        if (!ready(l))
             continue;
         try {
-            const QString jk =
-                (numberOr0(cells.text(row, ColPrice)) * numberOr0(cells.text(row, ColDiscount))).format(f.price);
-            cells.setText(row, ColJkPrice, jk);
+            l.jkPrice = atFormat(*l.price * *l.discount, f.price);
             // The amount is worked from the price as shown, so it agrees with
             // what the user reads on the line.
-            cells.setText(row, ColMoney, (numberOr0(cells.text(row, ColQty)) * numberOr0(jk)).format(f.money));
+            l.money = atFormat(*l.qty * *l.jkPrice, f.money);
         } catch (const DecimalError&) {
-            cells.setText(row, ColJkPrice, QString());
-            cells.setText(row, ColMoney, QString());
+            l.jkPrice.reset();
+            l.money.reset();
         }
     }
 }
 
-void recompute12(Cells& cells, const Formats& f, std::optional<int> typedAmountRow)
+void recompute12(Lines& lines, const Formats& f, std::optional<int> typedAmountRow)
 {
-    const auto ready = [&](int row) {
-        return filled(cells, row, ColCode) && filled(cells, row, ColQty) && filled(cells, row, ColPrice);
-    };
-    if (typedAmountRow && *typedAmountRow >= 0 && *typedAmountRow < cells.rowCount() && ready(*typedAmountRow)
-        && filled(cells, *typedAmountRow, ColMoney12)) {
-        const int row = *typedAmountRow;
-        try {
-            Decimal qty = numberOr0(cells.text(row, ColQty));
-            if (qty.isZero()) {
-                qty = Decimal::fromInt(1);
-                cells.setText(row, ColQty, showKeeping(qty, f.qty));
+    const auto ready = [](const Line& l) { return l.exists() && has(l.qty) && has(l.price); };
+    if (typedAmountRow && *typedAmountRow >= 0 && *typedAmountRow < static_cast<int>(lines.size())) {
+        Line& l = lines[static_cast<size_t>(*typedAmountRow)];
+        if (ready(l) && has(l.money)) {
+            try {
+                l.price = atFormat(*l.money / oneIfZero(l.qty), f.price);
+            } catch (const DecimalError&) {
+                l.price.reset();
             }
-            cells.setText(row, ColPrice, (numberOr0(cells.text(row, ColMoney12)) / qty).format(f.price));
-        } catch (const DecimalError&) {
-            cells.setText(row, ColPrice, QString());
+            return;
         }
-        return;
     }
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!ready(row))
+    for (Line& l : lines) {
+        if (!ready(l))
             continue;
         try {
-            cells.setText(row, ColMoney12,
-                          (numberOr0(cells.text(row, ColQty)) * numberOr0(cells.text(row, ColPrice))).format(f.money));
+            l.money = atFormat(*l.qty * *l.price, f.money);
         } catch (const DecimalError&) {
-            cells.setText(row, ColMoney12, QString());
+            l.money.reset();
         }
     }
 }
 
 } // namespace
 
-void recompute(Cells& cells, Layout layout, const Formats& formats, std::optional<int> typedAmountRow)
+void recompute(Lines& lines, Layout layout, const Formats& formats, std::optional<int> typedAmountRow)
 {
     if (layout == Layout::Trade15)
-        recompute15(cells, formats, typedAmountRow);
+        recompute15(lines, formats, typedAmountRow);
     else if (layout == Layout::Simple12)
-        recompute12(cells, formats, typedAmountRow);
+        recompute12(lines, formats, typedAmountRow);
 }
 
-Totals totals(const Cells& cells, Layout layout)
+Totals totals(const Lines& lines, Layout)
 {
-    const LineColumns c = LineColumns::of(layout);
     Totals t;
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!(filled(cells, row, ColCode) && filled(cells, row, c.qty) && filled(cells, row, c.price)
-              && filled(cells, row, c.money)))
+    for (const Line& l : lines) {
+        if (!(l.exists() && has(l.qty) && has(l.price) && has(l.money)))
             continue;
-        t.qty += numberOr0(cells.text(row, c.qty));
-        t.money += numberOr0(cells.text(row, c.money));
+        t.qty += *l.qty;
+        t.money += *l.money;
     }
     return t;
 }
 
-bool linesComplete(const Cells& cells, Layout layout)
+bool linesComplete(const Lines& lines, Layout layout)
 {
-    const LineColumns c = LineColumns::of(layout);
-    int lines = 0;
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!lineExists(cells, row))
+    int count = 0;
+    for (const Line& l : lines) {
+        if (!l.exists())
             continue;
-        for (int column : {int(ColName), c.qty, c.price, c.discount, c.jkPrice, c.money})
-            if (column >= 0 && !filled(cells, row, column))
-                return false;
-        ++lines;
+        if (l.name.trimmed().isEmpty() || !has(l.qty) || !has(l.price) || !has(l.money))
+            return false;
+        if (layout == Layout::Trade15 && (!has(l.discount) || !has(l.jkPrice)))
+            return false;
+        ++count;
     }
-    return lines > 0;
+    return count > 0;
 }
 
-std::vector<TradeLine> linesToSave(const Cells& cells, Layout layout)
+std::vector<TradeLine> linesToSave(const Lines& lines, Layout layout)
 {
-    const LineColumns c = LineColumns::of(layout);
+    const bool trade = layout == Layout::Trade15;
     std::vector<TradeLine> out;
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!lineExists(cells, row) || !filled(cells, row, c.money))
+    for (const Line& l : lines) {
+        if (!l.exists() || !has(l.money))
             continue;
-        const auto text = [&](int column) { return column >= 0 ? cells.text(row, column).trimmed() : QString(); };
-        TradeLine l;
-        l.sh = text(ColNo).toInt();
-        l.code = text(ColCode);
-        l.name = text(ColName);
-        l.spec = text(ColSpec);
-        l.unit = text(ColUnit);
-        l.barcode = text(ColBarcode);
-        l.brand = text(ColBrand);
-        l.colour = text(ColColour);
-        l.qty = numberOrThrow(text(c.qty));
-        l.price = numberOrThrow(text(c.price));
-        l.discount = c.discount >= 0 ? numberOrThrow(text(c.discount)) : Decimal::fromInt(1);
-        l.jkPrice = c.jkPrice >= 0 ? numberOrThrow(text(c.jkPrice)) : l.price;
-        l.money = numberOrThrow(text(c.money));
-        l.note = text(c.note);
-        l.cost = numberOrThrow(text(c.cost));
-        l.costMoney = l.qty * l.cost;
-        out.push_back(l);
+        TradeLine t;
+        t.sh = l.no;
+        t.code = l.code.trimmed();
+        t.name = l.name.trimmed();
+        t.spec = l.spec.trimmed();
+        t.unit = l.unit.trimmed();
+        t.barcode = l.barcode.trimmed();
+        t.brand = l.brand.trimmed();
+        t.colour = l.colour.trimmed();
+        t.qty = l.qty.value_or(Decimal());
+        t.price = l.price.value_or(Decimal());
+        t.discount = trade ? l.discount.value_or(Decimal()) : Decimal::fromInt(1);
+        t.jkPrice = trade ? l.jkPrice.value_or(Decimal()) : t.price;
+        t.money = *l.money;
+        t.note = l.note.trimmed();
+        t.cost = trade ? l.cost.value_or(Decimal()) : Decimal();
+        t.costMoney = t.qty * t.cost;
+        out.push_back(t);
     }
     return out;
 }
 
-std::vector<StockPosting::Line> linesToPost(const Cells& cells, Layout layout)
+std::vector<StockPosting::Line> linesToPost(const Lines& lines, Layout layout)
 {
-    const LineColumns c = LineColumns::of(layout);
+    const bool trade = layout == Layout::Trade15;
     std::vector<StockPosting::Line> out;
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (!lineExists(cells, row) || !filled(cells, row, c.qty))
+    for (const Line& l : lines) {
+        if (!l.exists() || !has(l.qty))
             continue;
-        const auto text = [&](int column) { return cells.text(row, column).trimmed(); };
-        out.push_back({text(ColCode), text(ColName), text(ColSpec), text(ColUnit), text(ColBarcode), text(ColBrand),
-                       text(ColColour), numberOrThrow(text(c.qty)),
-                       numberOrThrow(text(c.jkPrice >= 0 ? c.jkPrice : c.price)), numberOrThrow(text(c.money))});
+        out.push_back({l.code.trimmed(), l.name.trimmed(), l.spec.trimmed(), l.unit.trimmed(), l.barcode.trimmed(),
+                       l.brand.trimmed(), l.colour.trimmed(), *l.qty, (trade ? l.jkPrice : l.price).value_or(Decimal()),
+                       l.money.value_or(Decimal())});
     }
     return out;
 }
 
-void loadLines(Cells& cells, const std::vector<TradeLine>& lines, Layout layout, const Formats& f, bool keepNumbers)
+void loadLines(Lines& lines, const std::vector<TradeLine>& stored, Layout layout, bool keepNumbers)
 {
-    const LineColumns c = LineColumns::of(layout);
-    clearLines(cells);
-    const int n = std::min<int>(static_cast<int>(lines.size()), cells.rowCount());
-    const auto put = [&](int row, int column, const QString& text) {
-        if (column >= 0 && column < cells.columnCount())
-            cells.setText(row, column, text);
-    };
+    const bool trade = layout == Layout::Trade15;
+    clearLines(lines);
+    const size_t n = std::min(stored.size(), lines.size());
     int last = 0;
-    for (int row = 0; row < n; ++row) {
-        const TradeLine& l = lines[static_cast<size_t>(row)];
+    for (size_t row = 0; row < n; ++row) {
+        const TradeLine& t = stored[row];
+        Line& l = lines[row];
         if (keepNumbers)
-            put(row, ColNo, QString::number(l.sh));
-        last = keepNumbers ? l.sh : row + 1;
-        put(row, ColCode, l.code);
-        put(row, ColName, l.name);
-        put(row, ColSpec, l.spec);
-        put(row, ColUnit, l.unit);
-        put(row, ColBarcode, l.barcode);
-        put(row, ColBrand, l.brand);
-        put(row, ColColour, l.colour);
-        put(row, c.qty, showKeeping(l.qty, f.qty));
-        put(row, c.price, showKeeping(l.price, f.price));
-        put(row, c.discount, showKeeping(l.discount, f.qty));
-        put(row, c.jkPrice, showKeeping(l.jkPrice, f.price));
-        put(row, c.money, showKeeping(l.money, f.money));
-        put(row, c.note, l.note);
-        put(row, c.cost, showKeeping(l.cost, f.price));
+            l.no = t.sh;
+        last = l.no;
+        l.code = t.code;
+        l.name = t.name;
+        l.spec = t.spec;
+        l.unit = t.unit;
+        l.barcode = t.barcode;
+        l.brand = t.brand;
+        l.colour = t.colour;
+        l.qty = t.qty;
+        l.price = t.price;
+        l.money = t.money;
+        l.note = t.note;
+        if (trade) {
+            l.discount = t.discount;
+            l.jkPrice = t.jkPrice;
+            l.cost = t.cost;
+        }
     }
-    for (int row = n; row < cells.rowCount(); ++row)
-        cells.setText(row, ColNo, QString::number(++last));
+    for (size_t row = n; row < lines.size(); ++row)
+        lines[row].no = ++last;
 }
 
-QString copyText(const Cells& cells, const QStringList& titles)
+QString copyText(const Lines& lines, Layout layout, const Formats& formats, const QStringList& titles)
 {
+    const int columns = columnCount(layout);
     QStringList out;
     const auto line = [&](const std::function<QString(int)>& cell) {
         QString text;
-        for (int column = ColCode; column < cells.columnCount(); ++column)
+        for (int column = ColCode; column < columns; ++column)
             text += cell(column).trimmed() + QLatin1Char('\t');
         out << text;
     };
     if (!titles.value(ColCode).trimmed().isEmpty())
         line([&](int column) { return titles.value(column); });
-    for (int row = 0; row < cells.rowCount(); ++row)
-        if (lineExists(cells, row))
-            line([&](int column) { return cells.text(row, column); });
+    for (const Line& l : lines)
+        if (l.exists())
+            line([&](int column) { return cellText(l, column, layout, formats); });
     return out.join(QStringLiteral("\r\n"));
 }
 

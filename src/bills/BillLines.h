@@ -14,10 +14,11 @@ namespace fb {
 class Row;
 }
 
-// The lines of a bill-entry grid and their arithmetic, without widgets: the
-// screens keep their cells in a grid, the rules here read and write them
-// through Cells. Line rows are counted from 0 (the header row is not one of
-// them); columns are the grid's own, 0 being the line number.
+// The lines of a bill and their arithmetic, without widgets. A bill keeps its
+// lines as typed values (a figure is a Decimal, or nothing while its cell is
+// empty); the grid shows them through a model and parses what is typed once,
+// at the cell. Lines are counted from 0; columns are the grid's own, 0 being
+// the line number.
 namespace BillLines {
 
 // Columns every goods bill shares.
@@ -63,15 +64,20 @@ struct LineColumns {
 
 inline constexpr int kLineCount = 200;
 
-// The grid cells as the rules see them.
-class Cells {
-public:
-    virtual ~Cells() = default;
-    virtual int rowCount() const = 0;
-    virtual int columnCount() const = 0;
-    virtual QString text(int row, int column) const = 0;
-    virtual void setText(int row, int column, const QString& text) = 0;
+// One line of a bill as the grid shows it.
+struct Line {
+    int no = 0; // "序号"
+    QString code, name, spec, unit, barcode, brand, colour;
+    std::optional<Decimal> qty, price, discount, jkPrice, money;
+    QString note;
+    std::optional<Decimal> cost; // never shown: the hidden last column
+    // A line exists when it has a goods code.
+    bool exists() const { return !code.trimmed().isEmpty(); }
 };
+using Lines = std::vector<Line>;
+
+// kLineCount empty lines numbered 1, 2, 3 ...
+Lines emptyLines(int count = kLineCount);
 
 // The three display formats of the settings.
 struct Formats {
@@ -109,14 +115,23 @@ struct PriceRules {
     static PriceRules fromSettings(const SysSettings& settings);
 };
 
-bool lineExists(const Cells& cells, int row);
-int firstEmptyRow(const Cells& cells);
-int lineCount(const Cells& cells);
-int rowOfCode(const Cells& cells, const QString& code);
+int firstEmptyRow(const Lines& lines);
+int lineCount(const Lines& lines);
+int rowOfCode(const Lines& lines, const QString& code);
+
+// The text of a cell in a layout, numbers in the display formats (never with
+// fewer decimals than they have).
+QString cellText(const Line& line, int column, Layout layout, const Formats& formats);
+// The figure behind a numeric column; nullptr for a text column.
+std::optional<Decimal>* figure(Line& line, int column, Layout layout);
+// Sets a text column (code, name ...); false for a numeric or unknown one.
+bool setText(Line& line, int column, Layout layout, const QString& text);
+// A value at a display format's decimals, rounded as shown.
+Decimal atFormat(const Decimal& value, const QString& format);
 
 // Writes one goods item into a line by the rules of the bill kind; the
 // line's other cells are emptied first.
-void writeGoods(Cells& cells, int row, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
+void writeGoods(Line& line, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
                 const PriceRules& rules);
 
 struct [[nodiscard]] PlaceResult {
@@ -125,16 +140,16 @@ struct [[nodiscard]] PlaceResult {
 };
 // Goods chosen in the picker: one item goes to `currentRow` whatever it
 // holds, several fill empty lines in turn.
-PlaceResult placeGoods(Cells& cells, const std::vector<Goods>& goods, int currentRow, const BillKinds::Kind& kind,
+PlaceResult placeGoods(Lines& lines, const std::vector<Goods>& goods, int currentRow, const BillKinds::Kind& kind,
                        const Formats& formats, const PriceRules& rules);
 
 enum class [[nodiscard]] ScanResult{Added, Increased, Full};
 // A scanned item: one more on the line that already has it, else a new line.
-ScanResult addScanned(Cells& cells, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
+ScanResult addScanned(Lines& lines, const Goods& goods, const BillKinds::Kind& kind, const Formats& formats,
                       const PriceRules& rules, int* rowOut = nullptr);
 
 // Empties every line and numbers them 1, 2, 3 ...
-void clearLines(Cells& cells);
+void clearLines(Lines& lines);
 
 struct Totals {
     Decimal qty;
@@ -151,15 +166,15 @@ struct Totals {
 // becomes 1, a zero discount 1).
 // 12 columns: amount = price × quantity; backwards, price = amount ÷ quantity.
 // A line whose figures overflow gets no computed figures.
-void recompute(Cells& cells, Layout layout, const Formats& formats, std::optional<int> typedAmountRow = std::nullopt);
+void recompute(Lines& lines, Layout layout, const Formats& formats, std::optional<int> typedAmountRow = std::nullopt);
 // Totals of the lines that have code, quantity, price and amount. Throws
 // DecimalError when they are too large to add up.
-Totals totals(const Cells& cells, Layout layout);
+Totals totals(const Lines& lines, Layout layout);
 
 // Every line has its name and figures (15 columns: quantity, price,
 // discount, price after discount, amount; 12: quantity, price, amount), and
 // at least one line exists.
-bool linesComplete(const Cells& cells, Layout layout);
+bool linesComplete(const Lines& lines, Layout layout);
 
 // One stored line of BUSBILL_2.
 struct TradeLine {
@@ -171,19 +186,18 @@ struct TradeLine {
 };
 // The lines to store: rows with a code and an amount, in grid order. A
 // 12-column line is stored with discount 1, its price as the price after
-// discount and no cost. Throws DecimalError for a figure that is no number.
-std::vector<TradeLine> linesToSave(const Cells& cells, Layout layout);
+// discount and no cost. Throws DecimalError for a cost too large to store.
+std::vector<TradeLine> linesToSave(const Lines& lines, Layout layout);
 // The lines to post: rows with a code and a quantity, in grid order.
-std::vector<StockPosting::Line> linesToPost(const Cells& cells, Layout layout);
+std::vector<StockPosting::Line> linesToPost(const Lines& lines, Layout layout);
 
 // Writes stored lines into rows 0, 1 ... and numbers the rows after them
 // on from the last line's number. With `keepNumbers` false every row keeps
 // the number 1, 2, 3 ... it has (lines taken from another bill).
-void loadLines(Cells& cells, const std::vector<TradeLine>& lines, Layout layout, const Formats& formats,
-               bool keepNumbers = true);
+void loadLines(Lines& lines, const std::vector<TradeLine>& stored, Layout layout, bool keepNumbers = true);
 
 // Text of "复制表格信息": one line per row with a code (header included),
 // the trimmed cells from column 1 on, each followed by a tab.
-QString copyText(const Cells& cells, const QStringList& titles);
+QString copyText(const Lines& lines, Layout layout, const Formats& formats, const QStringList& titles);
 
 } // namespace BillLines

@@ -304,7 +304,8 @@ bool TfrmTradeBillForm::loadBill(const QString& billCode, bool asCopy)
     for (const AmountBinding& b : amountBindings())
         b.widget->setText(showKeeping(h.*b.value, f.*b.format));
     resetLines();
-    loadLines(cells(), bill->lines, kind().layout, f);
+    loadLines(lines(), bill->lines, kind().layout);
+    showLines();
     return true;
 }
 
@@ -321,7 +322,7 @@ void TfrmTradeBillForm::InitGrid()
                                           captionFilter(QStringLiteral("ZLSPINFO"), QString::fromLatin1(field)))
                       .trimmed();
     titles << trailingTitles(kind().layout);
-    grid->setHorizontalHeaderLabels(titles);
+    grid->lines()->setTitles(titles);
     grid->setColumnWidth(ColNo, 40);
     grid->setColumnWidth(ColName, 160);
     if (kind().layout == BillKinds::Layout::Trade15)
@@ -385,7 +386,7 @@ bool TfrmTradeBillForm::CheckBill()
     }
     // Totals that cannot be added up are never stored as 0.
     try {
-        showTotals(totals(cells(), kind().layout));
+        showTotals(totals(lines(), kind().layout));
     } catch (const DecimalError&) {
         ShowWarning(kTooLarge);
         return false;
@@ -394,19 +395,18 @@ bool TfrmTradeBillForm::CheckBill()
         ShowWarning(kTooLarge);
         return false;
     }
-    if (!linesComplete(cells(), kind().layout)) {
+    if (!linesComplete(lines(), kind().layout)) {
         ShowWarning(kIncomplete);
         return false;
     }
     if (kind().stockTestAtSave && appContext().settings.iStockTip == 1) {
         try {
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                const QString code = grid->cellText(row, ColCode).trimmed();
-                const QString qty = grid->cellText(row, ColQty).trimmed();
-                if (code.isEmpty() || qty.isEmpty())
+            for (const Line& l : lines()) {
+                const QString code = l.code.trimmed();
+                if (code.isEmpty() || !l.qty)
                     continue;
                 // Each line on its own: two lines of one goods item are not added up.
-                if (dm_.CheckStock(code, warehouse(), numberOr0(qty))
+                if (dm_.CheckStock(code, warehouse(), *l.qty)
                     && !AskYesNo(QStringLiteral("商品【") + code
                                  + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")))
                     return false;
@@ -442,8 +442,8 @@ bool TfrmTradeBillForm::SaveNewBill()
         const QString code = dm_.GetBillCode(kind().headTable, QStringLiteral("BillCode"), kind().prefix);
         edtBillCode->setText(code);
         const auto header = headerFromScreen(code);
-        const auto lines = linesToSave(cells(), kind().layout);
-        if (TradeBillStore::insertNew(dm_.db(), header, lines, appContext().op.name, NowText())
+        const auto stored = linesToSave(lines(), kind().layout);
+        if (TradeBillStore::insertNew(dm_.db(), header, stored, appContext().op.name, NowText())
             == TradeBillStore::Outcome::Saved)
             return true;
     } catch (const fb::Error& e) {
@@ -460,8 +460,8 @@ bool TfrmTradeBillForm::SaveEditBill()
 {
     try {
         const auto header = headerFromScreen(edtBillCode->text().trimmed());
-        const auto lines = linesToSave(cells(), kind().layout);
-        switch (TradeBillStore::replace(dm_.db(), header, lines, appContext().op.name, NowText())) {
+        const auto stored = linesToSave(lines(), kind().layout);
+        switch (TradeBillStore::replace(dm_.db(), header, stored, appContext().op.name, NowText())) {
         case TradeBillStore::Outcome::Saved: return true;
         case TradeBillStore::Outcome::Confirmed:
             ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
@@ -483,13 +483,13 @@ bool TfrmTradeBillForm::ConfirmBill()
 {
     const QString code = edtBillCode->text().trimmed();
     const QString noLines = QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
-    std::vector<StockPosting::Line> lines;
+    std::vector<StockPosting::Line> posted;
     try {
         if (!dm_.HaveValue(QStringLiteral("BUSBILL_2"), QStringLiteral("BILLCODE"), code)) {
             ShowWarning(noLines);
             return false;
         }
-        lines = linesToPost(cells(), kind().layout);
+        posted = linesToPost(lines(), kind().layout);
     } catch (const fb::Error& e) {
         ShowWarning(QStringLiteral("处理失败：") + e.message());
         return false;
@@ -500,7 +500,7 @@ bool TfrmTradeBillForm::ConfirmBill()
     TradeBillPosting::Outcome outcome;
     try {
         outcome = TradeBillPosting::confirm(dm_.db(), code, appContext().op.name, TradeBillPosting::Source::EntryScreen,
-                                            &lines);
+                                            &posted);
     } catch (const StockPosting::CountMismatch& e) {
         ShowError(e.step == StockPosting::CountMismatch::Step::Insert ? QStringLiteral("插入审核失败")
                                                                       : QStringLiteral("更新审核失败"));
@@ -579,7 +579,7 @@ void TfrmTradeBillForm::ApplyListCaptions()
                                     .value_or(QString())
                                     .trimmed();
         if (!caption.isEmpty())
-            grid->setHorizontalHeaderItem(column, new QTableWidgetItem(caption));
+            grid->lines()->setTitle(column, caption);
     }
 }
 
@@ -589,9 +589,10 @@ void TfrmTradeBillForm::recomputeLines(std::optional<int> typedAmountRow)
 {
     if (FOpt == TOpType::otView)
         return;
-    recompute(cells(), kind().layout, formats(), typedAmountRow);
+    recompute(lines(), kind().layout, formats(), typedAmountRow);
+    showLines();
     try {
-        showTotals(totals(cells(), kind().layout));
+        showTotals(totals(lines(), kind().layout));
     } catch (const DecimalError&) {
         // too large to add up: no totals, and the save stops at them
         for (QLineEdit* e : {edtBillQty, edtBillMoney, edtYsMoney})
@@ -626,11 +627,12 @@ void TfrmTradeBillForm::discountAllEdited()
 {
     const QString t = edtDiscount->text().trimmed();
     // Half-typed text ("0.", "-") waits for the next key.
-    if (!parseNumber(t))
+    const auto discount = parseNumber(t);
+    if (!discount)
         return;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        if (lineExists(cells(), row))
-            grid->setCellText(row, ColDiscount, t);
+    for (Line& l : lines())
+        if (l.exists())
+            l.discount = *discount;
     recomputeLines(std::nullopt);
 }
 
@@ -711,8 +713,9 @@ int TfrmTradeBillForm::pickGoods(int row, const QString& key)
     for (int r : picker.selectedRows())
         goods.push_back(Goods::fromRow(picker.dataSet().row(r)));
     // A typed search key is no line of its own.
-    if (row >= 0 && !key.isEmpty() && grid->cellText(row, ColName).trimmed().isEmpty())
-        grid->setCellText(row, ColCode, QString());
+    if (row >= 0 && row < static_cast<int>(lines().size()) && !key.isEmpty()
+        && lines()[static_cast<size_t>(row)].name.trimmed().isEmpty())
+        lines()[static_cast<size_t>(row)].code.clear();
     FillSpToGrid(goods, kind().code, warehouse());
     grid->setCurrentCell(std::max(grid->currentRow(), 0), ColQty);
     grid->setFocus();
@@ -722,7 +725,10 @@ int TfrmTradeBillForm::pickGoods(int row, const QString& key)
 
 void TfrmTradeBillForm::codeLeft(int row, const QString& text, const QString& previous)
 {
-    const auto restore = [&] { grid->setCellText(row, ColCode, previous); };
+    const auto restore = [&] {
+        lines()[static_cast<size_t>(row)].code = previous;
+        showLines();
+    };
     if (warehouse().isEmpty()) {
         restore();
         requireWarehouse();
@@ -773,7 +779,9 @@ void TfrmTradeBillForm::priceButtonClicked()
         return;
     }
     const int row = grid->currentRow();
-    const QString goods = row >= 0 ? grid->cellText(row, ColCode).trimmed() : QString();
+    const QString goods = row >= 0 && row < static_cast<int>(lines().size())
+                              ? lines()[static_cast<size_t>(row)].code.trimmed()
+                              : QString();
     if (goods.isEmpty()) {
         ShowInfo(QStringLiteral("请选择该行的商品信息。"));
         return;
@@ -799,7 +807,7 @@ void TfrmTradeBillForm::priceButtonClicked()
         const auto price = parseNumber(picker.ShowMe());
         if (!price)
             return;
-        grid->setCellText(row, ColPrice, showKeeping(*price, formats().price));
+        lines()[static_cast<size_t>(row)].price = *price;
         recomputeLines(std::nullopt);
     } catch (const fb::Error& e) {
         ShowInfo(QStringLiteral("查询近期价格失败：") + e.message());
@@ -816,7 +824,7 @@ void TfrmTradeBillForm::takeLinesFrom(const QString& sourceKind)
     // A source without discounts sold or bought at its plain price.
     const bool discounted = source.layout == BillKinds::Layout::Trade15;
     const bool ownDiscounts = kind().layout == BillKinds::Layout::Trade15;
-    std::vector<TradeLine> lines;
+    std::vector<TradeLine> taken;
     for (const PickedLine& p : picker.chosenLines()) {
         TradeLine l;
         l.code = p.spCode;
@@ -835,10 +843,10 @@ void TfrmTradeBillForm::takeLinesFrom(const QString& sourceKind)
         l.money = p.spMoney;
         l.note = p.spNote;
         l.cost = discounted ? p.spInPrice : p.spPrice;
-        lines.push_back(l);
+        taken.push_back(l);
     }
-    if (lines.size() > static_cast<size_t>(grid->rowCount()))
+    if (taken.size() > lines().size())
         ShowWarning(truncatedText());
-    loadLines(cells(), lines, kind().layout, formats(), false);
+    loadLines(lines(), taken, kind().layout, false);
     recomputeLines(std::nullopt);
 }

@@ -111,8 +111,10 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget
     lblStampUnconfirmed = stamp(QStringLiteral("未审核"), QColor(120, 120, 120), this, "lblStampUnconfirmed");
     lblStampConfirmed->hide();
 
-    grid = new TBillGrid(BillLines::columnCount(kind_.layout), this);
-    cells_ = std::make_unique<GridCells>(*grid);
+    lines_ = BillLines::emptyLines();
+    model_ = new BillLinesModel(
+        lines_, kind_.layout, [this] { return formats(); }, this);
+    grid = new TBillGrid(model_, this);
     grid->onCellEdited = [this](int row, int column, const QString& text, bool byEnter) {
         return cellEdited(row, column, text, byEnter);
     };
@@ -185,8 +187,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget
     connect(btnPrice, &QToolButton::clicked, this, [this] { priceButtonClicked(); });
     connect(grid, &TBillGrid::enterPressed, this, [this](int row, int column) { gridEnter(row, column); });
     connect(grid, &TBillGrid::cellActivated, this, [this](int row, int column) { activateCell(row, column); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { activateCell(row, column); });
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] {
+    connect(grid, &TBillGrid::currentCellChanged, this, [this] {
         updatePickerButtons();
         if (!opening_)
             recomputeLines(std::nullopt);
@@ -323,17 +324,9 @@ BillLines::Formats TfrmBaseBillForm::formats() const
     return BillLines::Formats::fromSettings(appContext().settings);
 }
 
-QString TfrmBaseBillForm::columnFormat(int column) const
+void TfrmBaseBillForm::showLines()
 {
-    const BillLines::Formats f = formats();
-    const auto c = BillLines::LineColumns::of(kind_.layout);
-    if (kind_.layout == BillKinds::Layout::Count)
-        return f.qty;
-    if (column == c.price || column == c.jkPrice)
-        return f.price;
-    if (column == c.money)
-        return f.money;
-    return f.qty; // quantity and discount factor
+    model_->refresh();
 }
 
 QString TfrmBaseBillForm::goodsQuery()
@@ -564,30 +557,35 @@ void TfrmBaseBillForm::printClicked()
 
 bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text, bool byEnter)
 {
+    if (row < 0 || row >= static_cast<int>(lines_.size()))
+        return false;
+    BillLines::Line& line = lines_[static_cast<size_t>(row)];
     if (column == BillLines::ColCode) {
-        const QString previous = grid->cellText(row, column);
-        grid->setCellText(row, column, text);
+        const QString previous = line.code;
+        line.code = text;
+        showLines();
         // Enter looks the code up itself.
         if (!byEnter && !text.trimmed().isEmpty() && text.trimmed() != previous.trimmed())
             codeLeft(row, text.trimmed(), previous);
         recomputeLines(std::nullopt);
         return true;
     }
-    if (grid->isNumericColumn(column)) {
+    if (std::optional<Decimal>* value = BillLines::figure(line, column, kind_.layout)) {
         const QString t = text.trimmed();
         if (t.isEmpty()) {
-            grid->setCellText(row, column, QString());
+            value->reset();
         } else {
-            const auto value = BillLines::parseNumber(t);
-            if (!value) {
+            const auto number = BillLines::parseNumber(t);
+            if (!number) {
                 ShowWarning(BillLines::notANumberText(t));
                 return false;
             }
-            grid->setCellText(row, column, BillLines::showKeeping(*value, columnFormat(column)));
+            *value = *number;
         }
     } else {
-        grid->setCellText(row, column, text);
+        BillLines::setText(line, column, kind_.layout, text);
     }
+    showLines();
     const bool amount = kind_.layout != BillKinds::Layout::Count && column == kind_.moneyColumn();
     recomputeLines(amount ? std::optional<int>(row) : std::nullopt);
     return true;
@@ -685,12 +683,7 @@ void TfrmBaseBillForm::updatePickerButtons()
 void TfrmBaseBillForm::resetLines(int rows)
 {
     grid->cancelEditing();
-    grid->setRowCount(rows);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < grid->columnCount(); ++column)
-            if (!grid->item(row, column))
-                grid->setItem(row, column, new QTableWidgetItem);
-    BillLines::clearLines(*cells_);
+    model_->resetLines(rows);
 }
 
 void TfrmBaseBillForm::FillSpToGrid(const std::vector<BillLines::Goods>& goods, const QString& AstrBillType,
@@ -698,8 +691,9 @@ void TfrmBaseBillForm::FillSpToGrid(const std::vector<BillLines::Goods>& goods, 
 {
     if (ckName.trimmed().isEmpty() || goods.empty())
         return;
-    const auto placed = BillLines::placeGoods(*cells_, goods, grid->currentRow(), BillKinds::of(AstrBillType),
-                                              formats(), BillLines::PriceRules::fromSettings(appContext().settings));
+    const auto placed = BillLines::placeGoods(lines_, goods, grid->currentRow(), BillKinds::of(AstrBillType), formats(),
+                                              BillLines::PriceRules::fromSettings(appContext().settings));
+    showLines();
     if (placed.truncated)
         ShowWarning(kTruncated);
 }
@@ -736,15 +730,16 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
         chosen = rows.front();
     }
     const BillLines::Goods goods = BillLines::Goods::fromRow(found.row(chosen));
-    if (BillLines::addScanned(*cells_, goods, BillKinds::of(AstrBillType), formats(),
-                              BillLines::PriceRules::fromSettings(appContext().settings))
-        == BillLines::ScanResult::Full)
+    const auto scanned = BillLines::addScanned(lines_, goods, BillKinds::of(AstrBillType), formats(),
+                                               BillLines::PriceRules::fromSettings(appContext().settings));
+    showLines();
+    if (scanned == BillLines::ScanResult::Full)
         ShowWarning(kTruncated);
 }
 
 int TfrmBaseBillForm::GetGridRowCount() const
 {
-    return BillLines::lineCount(*cells_);
+    return BillLines::lineCount(lines_);
 }
 
 void TfrmBaseBillForm::deleteRowClicked()
@@ -765,7 +760,7 @@ void TfrmBaseBillForm::DeleteDetailInfo()
         return;
     try {
         grid->cancelEditing();
-        grid->removeRow(row);
+        model_->removeLine(row);
         recomputeLines(std::nullopt);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
@@ -774,15 +769,14 @@ void TfrmBaseBillForm::DeleteDetailInfo()
 
 void TfrmBaseBillForm::copyGridClicked()
 {
-    QGuiApplication::clipboard()->setText(BillLines::copyText(*cells_, grid->titles()));
+    QGuiApplication::clipboard()->setText(BillLines::copyText(lines_, kind_.layout, formats(), grid->titles()));
 }
 
 void TfrmBaseBillForm::addRowClicked()
 {
     if (!miAddRow->isEnabled() || grid->isReadOnly())
         return;
-    const int rows = grid->rowCount();
-    grid->appendLine(rows > 0 ? grid->cellText(rows - 1, BillLines::ColNo).toInt() + 1 : 1);
+    model_->appendLine(lines_.empty() ? 1 : lines_.back().no + 1);
 }
 
 void TfrmBaseBillForm::clearGridClicked()
@@ -792,7 +786,8 @@ void TfrmBaseBillForm::clearGridClicked()
     if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？")))
         return;
     grid->cancelEditing();
-    BillLines::clearLines(*cells_);
+    BillLines::clearLines(lines_);
+    showLines();
     recomputeLines(std::nullopt);
 }
 

@@ -126,7 +126,10 @@ public:
 
     const QString& billType() const { return kind_.code; }
     const BillKinds::Kind& kind() const { return kind_; }
-    BillLines::Cells& cells() { return *cells_; }
+    // The bill's lines; after changing them in place, showLines().
+    BillLines::Lines& lines() { return lines_; }
+    const BillLines::Lines& lines() const { return lines_; }
+    void showLines();
     BillLines::Formats formats() const;
 
 protected:
@@ -167,8 +170,6 @@ protected:
     virtual void ApplyListCaptions() {}
     // The rights module of the screen ("mmSXCH", ...).
     QString moduleName() const { return kind_.module; }
-    // The display format of a numeric column.
-    virtual QString columnFormat(int column) const;
 
     // Shows the screen modally with the steps around it: the remembered
     // size, the captions, the rights, and the layout stored on closing.
@@ -211,6 +212,7 @@ private:
     bool opening_ = false;
 
     const BillKinds::Kind& kind_;
-    std::unique_ptr<GridCells> cells_;
+    BillLines::Lines lines_;
+    BillLinesModel* model_ = nullptr;
     QSet<QWidget*> deniedByRights_;
 };

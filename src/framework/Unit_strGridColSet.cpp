@@ -9,10 +9,14 @@
 #include <QVBoxLayout>
 
 namespace {
-QString headerOf(const QTableWidget* grid, int column)
+QString headerOf(const QTableView* grid, int column)
 {
-    const QTableWidgetItem* item = grid->horizontalHeaderItem(column);
-    return item ? item->text().trimmed() : QString();
+    return grid->model()->headerData(column, Qt::Horizontal).toString().trimmed();
+}
+
+int columnsOf(const QTableView* grid)
+{
+    return grid->model() ? grid->model()->columnCount() : 0;
 }
 } // namespace
 
@@ -45,14 +49,14 @@ TfrmstrGridColSet::TfrmstrGridColSet(QWidget* parent) : TfrmBase(parent)
     resize(300, 400);
 }
 
-void TfrmstrGridColSet::fill(QTableWidget* grid)
+void TfrmstrGridColSet::fill(QTableView* grid)
 {
     grid_ = grid;
     list->setRowCount(0);
     if (!grid_)
         return;
     // The first column is the line number; it always shows.
-    for (int column = 1; column < grid_->columnCount(); ++column) {
+    for (int column = 1; column < columnsOf(grid_); ++column) {
         const QString name = headerOf(grid_, column);
         if (name.isEmpty())
             continue;
@@ -65,7 +69,7 @@ void TfrmstrGridColSet::fill(QTableWidget* grid)
     }
 }
 
-void TfrmstrGridColSet::ShowME(QTableWidget* grid)
+void TfrmstrGridColSet::ShowME(QTableView* grid)
 {
     fill(grid);
     uiHost().runModal(*this);
@@ -78,7 +82,7 @@ void TfrmstrGridColSet::saveClicked()
     for (int row = 0; row < list->rowCount(); ++row) {
         const QTableWidgetItem* entry = list->item(row, 0);
         const bool show = entry->checkState() == Qt::Checked;
-        for (int column = 1; column < grid_->columnCount(); ++column) {
+        for (int column = 1; column < columnsOf(grid_); ++column) {
             if (headerOf(grid_, column) != entry->text())
                 continue;
             if (!show) {

@@ -3,6 +3,7 @@
 #include "common/UnitBase.h"
 
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 // "表格列设置" of a bill-entry line grid: which columns (from the second on)
@@ -13,8 +14,8 @@ public:
     explicit TfrmstrGridColSet(QWidget* parent = nullptr);
 
     // Lists the grid's columns and shows the dialog modally.
-    void ShowME(QTableWidget* grid);
-    void fill(QTableWidget* grid);
+    void ShowME(QTableView* grid);
+    void fill(QTableView* grid);
     void saveClicked();
 
     QTableWidget* list = nullptr;
@@ -22,5 +23,5 @@ public:
     QPushButton* btnClose = nullptr;
 
 private:
-    QTableWidget* grid_ = nullptr;
+    QTableView* grid_ = nullptr;
 };

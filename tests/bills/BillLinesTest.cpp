@@ -10,19 +10,21 @@ using namespace BillLines;
 
 namespace {
 
-// A grid of text cells, column 0 numbered like the screens number it.
-class TextCells : public Cells {
-public:
-    explicit TextCells(int rows = 5, int columns = 15) : cells_(rows, QStringList(columns, QString()))
-    {
-        for (int r = 0; r < rows; ++r)
-            cells_[r][0] = QString::number(r + 1);
-    }
-    int rowCount() const override { return static_cast<int>(cells_.size()); }
-    int columnCount() const override { return static_cast<int>(cells_.front().size()); }
-    QString text(int row, int column) const override { return cells_[row][column]; }
-    void setText(int row, int column, const QString& text) override { cells_[row][column] = text; }
+const Formats kFormats{"0.00", "0.", "0.00"};
 
+// A bill's lines read and written as the grid shows them.
+class TextCells {
+public:
+    explicit TextCells(int rows = 5, Layout layout = Layout::Trade15) : lines(emptyLines(rows)), layout(layout) {}
+    QString text(int row, int column) const { return cellText(lines[row], column, layout, kFormats); }
+    void setText(int row, int column, const QString& text)
+    {
+        Line& l = lines[row];
+        if (auto* value = figure(l, column, layout))
+            *value = Decimal::tryParse(text);
+        else
+            BillLines::setText(l, column, layout, text);
+    }
     // Code, quantity, price and discount of a line.
     void line(int row, const QString& code, const QString& qty, const QString& price, const QString& discount = "1")
     {
@@ -33,11 +35,9 @@ public:
         setText(row, ColDiscount, discount);
     }
 
-private:
-    std::vector<QStringList> cells_;
+    Lines lines;
+    Layout layout;
 };
-
-const Formats kFormats{"0.00", "0.", "0.00"};
 
 const BillKinds::Kind& xs()
 {
@@ -104,7 +104,7 @@ TEST(BillLines, PriceAfterDiscountAndAmount)
     for (const auto& c : cases) {
         TextCells cells;
         cells.line(0, "G1", c.qty, c.price, c.discount);
-        recompute(cells, Layout::Trade15, {QString::fromUtf8(c.priceFormat), "0.", "0.00"});
+        recompute(cells.lines, Layout::Trade15, {QString::fromUtf8(c.priceFormat), "0.", "0.00"});
         EXPECT_EQ(cells.text(0, ColJkPrice), c.jk) << c.qty << " x " << c.price << " x " << c.discount;
         EXPECT_EQ(cells.text(0, ColMoney), c.money) << c.qty << " x " << c.price << " x " << c.discount;
     }
@@ -131,13 +131,13 @@ TEST(BillLines, TypedAmountIsWorkedBackToThePrices)
         cells.line(0, "G1", c.qty, "99", c.discount);
         cells.line(1, "G2", "2", "5");
         cells.setText(0, ColMoney, c.money);
-        recompute(cells, Layout::Trade15, kFormats, 0);
+        recompute(cells.lines, Layout::Trade15, kFormats, 0);
         EXPECT_EQ(cells.text(0, ColQty), c.qtyAfter);
         EXPECT_EQ(cells.text(0, ColDiscount), c.discountAfter);
         EXPECT_EQ(cells.text(0, ColJkPrice), c.jk);
         EXPECT_EQ(cells.text(0, ColPrice), c.price);
-        EXPECT_EQ(cells.text(0, ColMoney), c.money); // as typed
-        EXPECT_EQ(cells.text(1, ColMoney), "");      // nothing else in this pass
+        EXPECT_EQ(cells.text(0, ColMoney), showKeeping(Decimal::parse(QString::fromUtf8(c.money)), "0.00")); // as typed
+        EXPECT_EQ(cells.text(1, ColMoney), ""); // nothing else in this pass
     }
 }
 
@@ -147,11 +147,11 @@ TEST(BillLines, TotalsCountCompleteLinesAndUnreadableCellsAsZero)
     cells.line(0, "G1", "1.5", "10");
     cells.line(2, "G2", "2", "0.1", "0.5");
     cells.line(3, "G3", "", "4"); // no quantity: no amount, not counted
-    recompute(cells, Layout::Trade15, kFormats);
+    recompute(cells.lines, Layout::Trade15, kFormats);
     EXPECT_EQ(cells.text(0, ColMoney), "15.00");
     EXPECT_EQ(cells.text(2, ColMoney), "0.10"); // 0.05 shown as 0.05 -> 2 x 0.05
     EXPECT_EQ(cells.text(3, ColMoney), "");
-    const Totals t = totals(cells, Layout::Trade15);
+    const Totals t = totals(cells.lines, Layout::Trade15);
     EXPECT_EQ(t.qty, Decimal::parse(u"3.5"));
     EXPECT_EQ(t.money, Decimal::parse(u"15.1"));
 }
@@ -160,9 +160,9 @@ TEST(BillLines, OverflowLeavesTheLineIncompleteInsteadOfWrong)
 {
     TextCells cells;
     cells.line(0, "G1", "900000000000000", "900000000000000");
-    recompute(cells, Layout::Trade15, kFormats);
+    recompute(cells.lines, Layout::Trade15, kFormats);
     EXPECT_EQ(cells.text(0, ColMoney), "");
-    EXPECT_FALSE(linesComplete(cells, Layout::Trade15));
+    EXPECT_FALSE(linesComplete(cells.lines, Layout::Trade15));
 }
 
 TEST(BillLines, GoodsFillTheLineByBillKind)
@@ -176,10 +176,10 @@ TEST(BillLines, GoodsFillTheLineByBillKind)
     const Case cases[] = {
         {"XS", false, 15, {"1", "12.50", "1", "12.50", "", "易碎", "7.3456"}},
         {"XS", true, 15, {"1", "7.35", "1", "12.50", "", "易碎", "7.3456"}},
-        {"JH", false, 15, {"1", "8.00", "1", "8.00", "", "易碎", "8"}},
-        {"JH", true, 15, {"1", "7.35", "1", "8.00", "", "易碎", "8"}},
-        {"XT", true, 12, {"1", "12.50", "1", "易碎"}},
-        {"TH", true, 12, {"1", "8.00", "1", "易碎"}},
+        {"JH", false, 15, {"1", "8.00", "1", "8.00", "", "易碎", "8.00"}},
+        {"JH", true, 15, {"1", "7.35", "1", "8.00", "", "易碎", "8.00"}},
+        {"XT", true, 12, {"1", "12.50", "1.00", "易碎"}},
+        {"TH", true, 12, {"1", "8.00", "1.00", "易碎"}},
         {"CK", false, 12, {"1", "12.50", "", "易碎"}},
         {"CK", true, 12, {"1", "7.35", "", "易碎"}},
         {"RK", false, 12, {"1", "8.00", "", "易碎"}},
@@ -188,10 +188,11 @@ TEST(BillLines, GoodsFillTheLineByBillKind)
         {"SK", true, 12, {"", "", "", ""}},
     };
     for (const Case& c : cases) {
-        TextCells cells(2, c.columns);
-        cells.setText(0, 9, "old");
+        const BillKinds::Kind& kind = BillKinds::of(QString::fromLatin1(c.kind));
+        TextCells cells(2, kind.layout);
+        cells.setText(0, 9, "4");
         const PriceRules rules{c.atCost, c.atCost};
-        writeGoods(cells, 0, pen(), BillKinds::of(QString::fromLatin1(c.kind)), kFormats, rules);
+        writeGoods(cells.lines[0], pen(), kind, kFormats, rules);
         QStringList goods, trailing;
         for (int col = 1; col <= 7; ++col)
             goods << cells.text(0, col);
@@ -209,11 +210,11 @@ TEST(BillLines, OnePickedItemTakesTheCurrentLineSeveralTakeEmptyLines)
     cells.line(2, "B", "1", "1");
     Goods g2 = pen();
     g2.code = "G2";
-    auto placed = placeGoods(cells, {pen()}, 2, xs(), kFormats, {});
+    auto placed = placeGoods(cells.lines, {pen()}, 2, xs(), kFormats, {});
     EXPECT_EQ(placed.rows, (std::vector<int>{2}));
     EXPECT_EQ(cells.text(2, ColCode), "G1");
 
-    placed = placeGoods(cells, {pen(), g2, pen()}, 0, xs(), kFormats, {});
+    placed = placeGoods(cells.lines, {pen(), g2, pen()}, 0, xs(), kFormats, {});
     EXPECT_EQ(placed.rows, (std::vector<int>{1, 3}));
     EXPECT_TRUE(placed.truncated);
     EXPECT_EQ(cells.text(0, ColCode), "A");
@@ -224,18 +225,18 @@ TEST(BillLines, ScanningTheSameGoodsAgainAddsOne)
 {
     TextCells cells(2);
     int row = -1;
-    EXPECT_EQ(addScanned(cells, pen(), xs(), kFormats, {}, &row), ScanResult::Added);
+    EXPECT_EQ(addScanned(cells.lines, pen(), xs(), kFormats, {}, &row), ScanResult::Added);
     EXPECT_EQ(row, 0);
-    EXPECT_EQ(addScanned(cells, pen(), xs(), kFormats, {}, &row), ScanResult::Increased);
+    EXPECT_EQ(addScanned(cells.lines, pen(), xs(), kFormats, {}, &row), ScanResult::Increased);
     EXPECT_EQ(cells.text(0, ColQty), "2");
     cells.setText(0, ColQty, "2.5");
-    EXPECT_EQ(addScanned(cells, pen(), xs(), kFormats, {}), ScanResult::Increased);
+    EXPECT_EQ(addScanned(cells.lines, pen(), xs(), kFormats, {}), ScanResult::Increased);
     EXPECT_EQ(cells.text(0, ColQty), "3.5"); // the quantity format "0." would have said 4
     Goods other = pen();
     other.code = "G2";
-    EXPECT_EQ(addScanned(cells, other, xs(), kFormats, {}), ScanResult::Added);
+    EXPECT_EQ(addScanned(cells.lines, other, xs(), kFormats, {}), ScanResult::Added);
     other.code = "G3";
-    EXPECT_EQ(addScanned(cells, other, xs(), kFormats, {}), ScanResult::Full);
+    EXPECT_EQ(addScanned(cells.lines, other, xs(), kFormats, {}), ScanResult::Full);
 }
 
 TEST(BillLines, StoredLinesSkipEmptyRowsAndKeepTheirNumbers)
@@ -244,9 +245,9 @@ TEST(BillLines, StoredLinesSkipEmptyRowsAndKeepTheirNumbers)
     cells.line(0, "G1", "3", "9.99", "0.7");
     cells.setText(0, ColCost, "7.3456");
     cells.line(2, "G2", "2", "5");
-    recompute(cells, Layout::Trade15, kFormats);
-    EXPECT_TRUE(linesComplete(cells, Layout::Trade15));
-    const auto lines = linesToSave(cells, Layout::Trade15);
+    recompute(cells.lines, Layout::Trade15, kFormats);
+    EXPECT_TRUE(linesComplete(cells.lines, Layout::Trade15));
+    const auto lines = linesToSave(cells.lines, Layout::Trade15);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].sh, 1);
     EXPECT_EQ(lines[1].sh, 3);
@@ -255,14 +256,14 @@ TEST(BillLines, StoredLinesSkipEmptyRowsAndKeepTheirNumbers)
     EXPECT_EQ(lines[0].costMoney, Decimal::parse(u"22.0368"));
     EXPECT_EQ(lines[1].cost, Decimal());
 
-    const auto posted = linesToPost(cells, Layout::Trade15);
+    const auto posted = linesToPost(cells.lines, Layout::Trade15);
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].price, Decimal::parse(u"6.99"));
     EXPECT_EQ(posted[0].amount, Decimal::parse(u"20.97"));
 
     cells.setText(2, ColPrice, "");
-    EXPECT_FALSE(linesComplete(cells, Layout::Trade15));
-    EXPECT_FALSE(linesComplete(TextCells(3), Layout::Trade15));
+    EXPECT_FALSE(linesComplete(cells.lines, Layout::Trade15));
+    EXPECT_FALSE(linesComplete(TextCells(3).lines, Layout::Trade15));
 }
 
 TEST(BillLines, LoadedLinesNumberOnFromTheLastStoredNumber)
@@ -275,22 +276,26 @@ TEST(BillLines, LoadedLinesNumberOnFromTheLastStoredNumber)
     a.qty = Decimal::parse(u"1.5");
     TradeLine b = a;
     b.sh = 3;
-    loadLines(cells, {a, b}, Layout::Trade15, kFormats);
+    loadLines(cells.lines, {a, b}, Layout::Trade15);
     EXPECT_EQ(cells.text(0, ColNo), "1");
     EXPECT_EQ(cells.text(1, ColNo), "3");
     EXPECT_EQ(cells.text(2, ColNo), "4");
     EXPECT_EQ(cells.text(3, ColNo), "5");
     EXPECT_EQ(cells.text(0, ColDiscount), "0.85"); // not rounded by the quantity format
     EXPECT_EQ(cells.text(0, ColQty), "1.5");
-    loadLines(cells, {b}, Layout::Trade15, kFormats, false);
+    loadLines(cells.lines, {b}, Layout::Trade15, false);
     EXPECT_EQ(cells.text(0, ColNo), "1");
     EXPECT_EQ(cells.text(1, ColCode), "");
 }
 
 TEST(BillLines, CopiedTextHasTheTitlesAndOneLinePerGoodsLine)
 {
-    TextCells cells(3, 4);
-    cells.setText(1, 1, " G1 ");
-    cells.setText(1, 2, "钢笔");
-    EXPECT_EQ(copyText(cells, {"序号", "编码", "名称", ""}), "编码\t名称\t\t\r\nG1\t钢笔\t\t");
+    TextCells cells(3, Layout::Simple12);
+    cells.setText(1, ColCode, " G1 ");
+    cells.setText(1, ColName, "钢笔");
+    cells.setText(1, ColQty, "2");
+    const auto tabs = [](int n) { return QString("\t").repeated(n); };
+    // Columns 1 to 11, each followed by a tab; the quantity is column 8.
+    EXPECT_EQ(copyText(cells.lines, Layout::Simple12, kFormats, {"序号", "编码", "名称", ""}),
+              "编码\t名称\t" + tabs(9) + "\r\nG1\t钢笔\t" + tabs(5) + "2\t" + tabs(3));
 }

@@ -977,10 +977,10 @@ TEST_F(SalesBill, CaptionsFollowTheUsersNames)
     t.dm.captions().add({QStringLiteral("BUSBILL"), QStringLiteral("YSMONEY"), QStringLiteral("应付"),
                          QStringLiteral("CKJH")}); // another list's caption
     TfrmSXCHBill f(t.dm);
-    EXPECT_EQ(f.grid->horizontalHeaderItem(ColCode)->text(), QStringLiteral("货号"));
+    EXPECT_EQ(f.grid->title(ColCode), QStringLiteral("货号"));
     inScreen([&] {
-        EXPECT_EQ(f.grid->horizontalHeaderItem(ColQty)->text(), QStringLiteral("件数"));
-        EXPECT_EQ(f.grid->horizontalHeaderItem(ColPrice)->text(), QStringLiteral("单价"));
+        EXPECT_EQ(f.grid->title(ColQty), QStringLiteral("件数"));
+        EXPECT_EQ(f.grid->title(ColPrice), QStringLiteral("单价"));
         QStringList labels;
         for (QLabel* l : f.findChildren<QLabel*>())
             labels << l->text();
