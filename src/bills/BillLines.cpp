@@ -405,6 +405,11 @@ Totals totals(const Lines& lines, Layout)
     return t;
 }
 
+Decimal amountDue(const Decimal& total, const Decimal& rebate)
+{
+    return total - rebate;
+}
+
 bool linesComplete(const Lines& lines, Layout layout)
 {
     int count = 0;

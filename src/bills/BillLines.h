@@ -171,6 +171,9 @@ void recompute(Lines& lines, Layout layout, const Formats& formats, std::optiona
 // DecimalError when they are too large to add up.
 Totals totals(const Lines& lines, Layout layout);
 
+// What the partner owes or is owed: the total less the rebate.
+Decimal amountDue(const Decimal& total, const Decimal& rebate);
+
 // Every line has its name and figures (15 columns: quantity, price,
 // discount, price after discount, amount; 12: quantity, price, amount), and
 // at least one line exists.

@@ -430,8 +430,13 @@ TradeBillStore::Header TfrmTradeBillForm::headerFromScreen(const QString& billCo
     for (const TextBinding& b : textBindings())
         h.*b.value = textOf(b.widget);
     h.ckName = warehouse();
-    for (const AmountBinding& b : amountBindings())
-        h.*b.value = amountOf(b.widget);
+    // The figures come from the lines, not from the fields showing them.
+    const Totals t = totals(lines(), kind().layout);
+    h.billQty = t.qty;
+    h.billMoney = t.money;
+    h.wlMoney = amountOf(edtWlMoney);
+    h.yhMoney = kind().rebate ? amountOf(edtYhMoney) : Decimal();
+    h.ysMoney = amountDue(h.billMoney, h.yhMoney);
     return h;
 }
 
@@ -611,8 +616,8 @@ void TfrmTradeBillForm::showTotals(const Totals& totals)
 void TfrmTradeBillForm::showDue()
 {
     try {
-        const Decimal due = numberOr0(edtBillMoney->text()) - numberOr0(edtYhMoney->text());
-        edtYsMoney->setText(showKeeping(due, formats().money));
+        const Decimal rebate = kind().rebate ? numberOr0(edtYhMoney->text()) : Decimal();
+        edtYsMoney->setText(showKeeping(amountDue(totals(lines(), kind().layout).money, rebate), formats().money));
     } catch (const DecimalError&) {
         edtYsMoney->clear();
     }
