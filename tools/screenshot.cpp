@@ -99,11 +99,14 @@ int main(int argc, char** argv)
             if (shot.save(out + QStringLiteral("/screen-%1.png").arg(QString::fromLatin1(item))))
                 ++written;
         }
-        // The sales delivery bill, a modal screen: drawn, pictured, closed.
-        if (const auto* entry = BillScreens::entry(QStringLiteral("XS"))) {
+        // The trade bills, modal screens: drawn, pictured, closed.
+        for (const char* kind : {"XS", "XT", "JH", "TH"}) {
+            const auto* entry = BillScreens::entry(QString::fromLatin1(kind));
+            if (!entry)
+                continue;
             QTimer::singleShot(1200, [&] {
                 const QPixmap shot = window.screen()->grabWindow(0);
-                if (shot.save(out + QStringLiteral("/screen-sales-bill.png")))
+                if (shot.save(out + QStringLiteral("/screen-bill-%1.png").arg(QString::fromLatin1(kind))))
                     ++written;
                 if (QWidget* modal = QApplication::activeModalWidget())
                     modal->close();
