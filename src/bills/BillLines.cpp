@@ -232,13 +232,8 @@ void writeGoods(Line& line, const Goods& g, const BillKinds::Kind& kind, const F
     using BillKinds::FillPrice;
     Line filled;
     filled.no = line.no;
+    static_cast<GoodsItem&>(filled) = g;
     filled.code = g.code.trimmed();
-    filled.name = g.name;
-    filled.spec = g.spec;
-    filled.unit = g.unit;
-    filled.barcode = g.barcode;
-    filled.brand = g.brand;
-    filled.colour = g.colour;
     line = filled;
     if (kind.fill == FillPrice::None)
         return;
@@ -433,14 +428,8 @@ std::vector<TradeLine> linesToSave(const Lines& lines, Layout layout)
         if (!l.exists() || !has(l.money))
             continue;
         TradeLine t;
+        static_cast<GoodsItem&>(t) = trimmed(l);
         t.sh = l.no;
-        t.code = l.code.trimmed();
-        t.name = l.name.trimmed();
-        t.spec = l.spec.trimmed();
-        t.unit = l.unit.trimmed();
-        t.barcode = l.barcode.trimmed();
-        t.brand = l.brand.trimmed();
-        t.colour = l.colour.trimmed();
         t.qty = l.qty.value_or(Decimal());
         t.price = l.price.value_or(Decimal());
         t.discount = trade ? l.discount.value_or(Decimal()) : Decimal::fromInt(1);
@@ -480,13 +469,7 @@ void loadLines(Lines& lines, const std::vector<TradeLine>& stored, Layout layout
         if (keepNumbers)
             l.no = t.sh;
         last = l.no;
-        l.code = t.code;
-        l.name = t.name;
-        l.spec = t.spec;
-        l.unit = t.unit;
-        l.barcode = t.barcode;
-        l.brand = t.brand;
-        l.colour = t.colour;
+        static_cast<GoodsItem&>(l) = t;
         l.qty = t.qty;
         l.price = t.price;
         l.money = t.money;

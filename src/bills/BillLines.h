@@ -65,9 +65,8 @@ struct LineColumns {
 inline constexpr int kLineCount = 200;
 
 // One line of a bill as the grid shows it.
-struct Line {
+struct Line : GoodsItem {
     int no = 0; // "序号"
-    QString code, name, spec, unit, barcode, brand, colour;
     std::optional<Decimal> qty, price, discount, jkPrice, money;
     QString note;
     std::optional<Decimal> cost; // never shown: the hidden last column
@@ -99,8 +98,8 @@ std::optional<Decimal> parseNumber(const QString& text);
 QString notANumberText(const QString& text);
 
 // One goods item as the goods picker lists it.
-struct Goods {
-    QString code, name, spec, unit, barcode, brand, colour, note;
+struct Goods : GoodsItem {
+    QString note;
     Decimal inPrice;  // purchase price of the goods master
     Decimal outPrice; // sale price of the goods master
     Decimal stockQty; // stock in the bill's warehouse
@@ -180,9 +179,8 @@ Decimal amountDue(const Decimal& total, const Decimal& rebate);
 bool linesComplete(const Lines& lines, Layout layout);
 
 // One stored line of BUSBILL_2.
-struct TradeLine {
+struct TradeLine : GoodsItem {
     int sh = 0;
-    QString code, name, spec, unit, barcode, brand, colour;
     Decimal price, qty, discount, jkPrice, money;
     QString note;
     Decimal cost, costMoney;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/GoodsItem.h"
 #include "data/Decimal.h"
 #include "data/fb/Statement.h"
 
@@ -26,9 +27,7 @@ enum class Direction { In, Out };
 // amount to the value on hand, a purchase return takes it away.
 enum class CostRule { Keep, AddAmount, SubtractAmount };
 
-struct Line {
-    QString code;
-    QString name, spec, unit, barcode, brand, colour;
+struct Line : GoodsItem {
     Decimal qty;
     Decimal price;  // after discount: the cost of goods coming into an empty stock
     Decimal amount; // the line amount

@@ -76,8 +76,11 @@ std::vector<StockPosting::Line> storedLines(fb::Transaction& tr, const QString& 
                    QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, "
                                   "JKPRICE, SPMONEY FROM BUSBILL_2 WHERE BILLCODE=:c"),
                    {{QStringLiteral("c"), billCode}}))
-        lines.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                         r[5].toString(), r[6].toString(), dec(r[7]), dec(r[8]), dec(r[9])});
+        lines.push_back({{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                          r[5].toString(), r[6].toString()},
+                         dec(r[7]),
+                         dec(r[8]),
+                         dec(r[9])});
     return lines;
 }
 
