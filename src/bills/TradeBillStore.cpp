@@ -185,4 +185,21 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
     return bill;
 }
 
+Removal remove(fb::Database& db, const QString& billCode)
+{
+    return fb::runRetried(
+        db,
+        [&](fb::Transaction& tr) {
+            const fb::Params code{{QStringLiteral("c"), billCode}};
+            const auto stored =
+                fb::queryOne(tr, QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"), code);
+            if (stored && !(*stored)[0].isNull() && (*stored)[0].toBool())
+                return Removal::Confirmed;
+            fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:c"), code);
+            fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL WHERE BILLCODE=:c"), code);
+            return stored ? Removal::Removed : Removal::Missing;
+        },
+        [](Removal r) { return r != Removal::Confirmed; });
+}
+
 } // namespace TradeBillStore

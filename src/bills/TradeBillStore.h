@@ -59,4 +59,14 @@ Outcome replace(fb::Database& db, const Header& header, const std::vector<BillLi
 // The stored bill; nullopt when there is none.
 std::optional<Bill> load(fb::Database& db, const QString& billCode);
 
+enum class [[nodiscard]] Removal{
+    Removed,
+    Confirmed, // another workstation confirmed it meanwhile: left as it is
+    Missing,   // nothing stored under that code (any stray lines are gone)
+};
+
+// Deletes an unconfirmed bill: its lines and header in one transaction. The
+// state is read under a lock first, so a confirmed bill is never deleted.
+Removal remove(fb::Database& db, const QString& billCode);
+
 } // namespace TradeBillStore

@@ -1,21 +1,25 @@
 #include "bills/Unit_TradeBillList.h"
 
 #include "bills/BillScreens.h"
+#include "bills/TradeBillStore.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
-#include "data/fb/Transaction.h"
 #include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
 #include "framework/ScreenRegistry.h"
 
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +86,7 @@ TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidg
     RefreshRecord();
     // The saved layout applies only to a grid with its data open.
     GetDBGridCol(dm_, objectName(), *grid);
+    fitBillCodeColumn();
 }
 
 void TfrmTradeBillList::buildColumns()
@@ -173,17 +178,48 @@ void TfrmTradeBillList::FillComboBoxField(std::vector<TFieldObj>& fields)
 void TfrmTradeBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,
                                      const QString& AFieldValue, bool ALike, TBillState ABs)
 {
-    const TSearchObj s{ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
-    QString where =
-        ListSearch::billCondition(QStringLiteral("DDATE"), s) + QStringLiteral(" AND BILLTYPE='%1'").arg(kind_.code);
+    // What the user typed is bound, never pasted into the statement; the
+    // field is one of FillComboBoxField's column names.
+    QString where = QStringLiteral(" WHERE DDATE BETWEEN :dt1 AND :dt2 AND BILLTYPE=:kind");
+    fb::Params params{
+        {QStringLiteral("dt1"), ABeginDate}, {QStringLiteral("dt2"), AEndDate}, {QStringLiteral("kind"), kind_.code}};
+    const QString field = AFieldName.trimmed();
+    const QString value = AFieldValue.trimmed();
+    static const QRegularExpression columnName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!value.isEmpty() && columnName.match(field).hasMatch()) {
+        where += QStringLiteral(" AND ") + field + (ALike ? QStringLiteral(" LIKE :key") : QStringLiteral(" = :key"));
+        params.emplace_back(QStringLiteral("key"), ALike ? QLatin1Char('%') + value + QLatin1Char('%') : value);
+    }
+    if (ABs == TBillState::bsComfir)
+        where += QStringLiteral(" AND IsSH=TRUE ");
+    else if (ABs == TBillState::bsCancel)
+        where += QStringLiteral(" AND IsSH=FALSE ");
     if (settled_ == Settled::Yes)
         where += QStringLiteral(" AND IsOver = TRUE ");
     else if (settled_ == Settled::No)
         where += QStringLiteral(" AND IsOver = FALSE ");
     ResetPage();
     bills_.setSql(SqlBeforeWhere(bills_.sql()) + where + QStringLiteral(" ORDER BY BILLCODE DESC"));
+    bills_.setParams(std::move(params));
     loadPage();
     loadLines(grid->currentRow());
+}
+
+void TfrmTradeBillList::fitBillCodeColumn()
+{
+    const int column = grid->columnIndex(u"BILLCODE");
+    if (column < 0)
+        return;
+    // Codes look like "XS.20240315-00001"; one made of wide digits stands in
+    // for the codes of later pages.
+    const QFontMetrics cells(grid->view()->font());
+    int needed = cells.horizontalAdvance(kind_.code + QStringLiteral(".88888888-88888"));
+    for (const fb::Row& row : bills_.rows())
+        needed = std::max(needed, cells.horizontalAdvance(row[u"BILLCODE"].toString()));
+    needed = std::max(needed, QFontMetrics(grid->header()->font()).horizontalAdvance(grid->columnTitle(column)));
+    constexpr int kPadding = 20; // cell margins and the sort arrow
+    if (grid->columnWidth(column) < needed + kPadding)
+        grid->setColumnWidth(column, needed + kPadding);
 }
 
 void TfrmTradeBillList::loadLines(int row)
@@ -326,20 +362,12 @@ void TfrmTradeBillList::DelRecord()
         return;
     const QString code = currentCode();
     try {
-        fb::Transaction tr(dm_.db());
         // Another workstation may have confirmed it since the list was loaded.
-        const auto state = fb::queryOne(tr, QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:sCode WITH LOCK"),
-                                        {{QStringLiteral("sCode"), code}});
-        if (state && !(*state)[0].isNull() && (*state)[0].toBool()) {
-            tr.rollback();
+        if (TradeBillStore::remove(dm_.db(), code) == TradeBillStore::Removal::Confirmed) {
             ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
             reloadKeepingRow();
             return;
         }
-        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:sCode"),
-                    {{QStringLiteral("sCode"), code}});
-        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL WHERE BILLCODE=:sCode"), {{QStringLiteral("sCode"), code}});
-        tr.commit();
     } catch (const fb::Error& e) {
         ShowError(QStringLiteral("单据删除失败。错误信息：") + e.message());
         return;

@@ -42,6 +42,8 @@ protected:
 private:
     enum class Settled { Any, Yes, No };
     void buildColumns();
+    // Widens the bill-number column until a whole number shows.
+    void fitBillCodeColumn();
     void applyAvailability();
     // The current bill's number; empty when there is no current row.
     bool hasCurrent() const;

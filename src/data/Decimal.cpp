@@ -52,6 +52,16 @@ Wide divideHalfEven(Wide n, Wide d)
     return q;
 }
 
+// n / d rounded half away from zero; d must be positive.
+Wide divideHalfAway(Wide n, Wide d)
+{
+    Wide q = n / d;
+    const Wide r = n % d;
+    if ((r < 0 ? -r : r) * 2 >= d)
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+
 bool fitsInt64(Wide v)
 {
     return v >= kMin && v <= kMax;
@@ -80,10 +90,23 @@ QString scaledToText(Wide v, int decimals)
     return QString::fromLatin1(out, buffer + sizeof buffer - out);
 }
 
-Wide roundedUnits(std::int64_t raw, int decimals)
+enum class Rounding { HalfEven, HalfAway };
+
+// raw rounded to `decimals` (clamped to 0..4), counted in units of 10^-decimals.
+Wide roundedUnits(std::int64_t raw, int decimals, Rounding rounding = Rounding::HalfEven)
 {
     decimals = std::clamp(decimals, 0, Decimal::kScale);
-    return divideHalfEven(raw, kPow10[Decimal::kScale - decimals]);
+    const Wide divisor = kPow10[Decimal::kScale - decimals];
+    return rounding == Rounding::HalfEven ? divideHalfEven(raw, divisor) : divideHalfAway(raw, divisor);
+}
+
+Decimal roundedValue(Decimal value, int decimals, Rounding rounding)
+{
+    decimals = std::clamp(decimals, 0, Decimal::kScale);
+    const Wide units = roundedUnits(value.raw(), decimals, rounding) * kPow10[Decimal::kScale - decimals];
+    if (!fitsInt64(units))
+        throw DecimalError(QStringLiteral("数值 %1 保留 %2 位小数后超出范围。").arg(value.toString()).arg(decimals));
+    return Decimal::fromRaw(std::int64_t(units));
 }
 
 [[noreturn]] void throwOverflow(Decimal a, QStringView op, Decimal b)
@@ -314,11 +337,12 @@ Decimal Decimal::abs() const
 
 Decimal Decimal::roundedTo(int decimals) const
 {
-    decimals = std::clamp(decimals, 0, kScale);
-    const Wide units = roundedUnits(m_units, decimals) * kPow10[kScale - decimals];
-    if (!fitsInt64(units))
-        throw DecimalError(QStringLiteral("数值 %1 保留 %2 位小数后超出范围。").arg(toString()).arg(decimals));
-    return Decimal(std::int64_t(units));
+    return roundedValue(*this, decimals, Rounding::HalfEven);
+}
+
+Decimal Decimal::roundedHalfAway(int decimals) const
+{
+    return roundedValue(*this, decimals, Rounding::HalfAway);
 }
 
 std::optional<Decimal> Decimal::tryParse(QStringView text)
@@ -360,7 +384,10 @@ QString Decimal::toFixed(int decimals) const
 
 QString Decimal::format(QStringView displayFormat) const
 {
-    return toFixed(decimalsOf(displayFormat));
+    // Not through roundedHalfAway: the largest values round to just beyond
+    // the range, and display must still show them.
+    const int decimals = decimalsOf(displayFormat);
+    return scaledToText(roundedUnits(m_units, decimals, Rounding::HalfAway), decimals);
 }
 
 int Decimal::decimalsOf(QStringView displayFormat)

@@ -5,9 +5,12 @@
 // holds exactly that integer: a value read from a column, edited and written
 // back can never pick up binary floating-point noise on the way.
 //
-// Rounding is half to even everywhere (multiplication, division, reading
-// columns of a finer scale, parsing extra digits, display). Summing many
-// rounded line amounts then does not drift upwards the way half-up does.
+// Rounding inside the program is half to even (multiplication, division,
+// reading columns of a finer scale, parsing extra digits, roundedTo). Summing
+// many rounded line amounts then does not drift upwards the way half-up does.
+// Display at the program's formats rounds half away from zero instead, the
+// way a shop calculator shows 0.125 as 0.13: that is what users check the
+// screen and the printed bill against.
 //
 // Overflow is an error, never a wrap-around: a wrapped total would be a
 // plausible-looking wrong number on an invoice.
@@ -66,6 +69,9 @@ public:
     // Half to even at `decimals` places. Values above 4 change nothing (the
     // value has no more digits); values below 0 are treated as 0.
     Decimal roundedTo(int decimals) const;
+    // The same, but half away from zero: the value format() shows, for a
+    // caller that needs the number at display precision rather than the text.
+    Decimal roundedHalfAway(int decimals) const;
 
     // Text typed by a user or read from an import. Blanks around the number,
     // a leading sign, thousands separators in correct groups of three and the
@@ -78,10 +84,12 @@ public:
 
     // Shortest exact text: "12.5", "12", "-0.0001", "0".
     QString toString() const;
-    // Exactly `decimals` (clamped to 0..4) fraction digits, no grouping. A
-    // value that rounds to zero is shown without a minus sign.
+    // Exactly `decimals` (clamped to 0..4) fraction digits, no grouping,
+    // rounded half to even. A value that rounds to zero is shown without a
+    // minus sign.
     QString toFixed(int decimals) const;
-    // Display in one of the program's formats "0.", "0.0" ... "0.0000".
+    // Display in one of the program's formats "0.", "0.0" ... "0.0000",
+    // rounded half away from zero; no minus sign on a shown zero.
     QString format(QStringView displayFormat) const;
 
     // Decimals shown by a display format: "0" or "0." → 0, "0.00" → 2, and so

@@ -2,11 +2,14 @@
 
 #include "framework/FormWidgets.h"
 
+#include "bills/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
+#include "framework/Unit_SelectDBill.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -35,6 +38,10 @@ TfrmQueryPrice::TfrmQueryPrice(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_
     grid->setObjectName(QStringLiteral("dbgrdPrice"));
     grid->setCaption(windowTitle());
     grid->setDataSet(&data_);
+    grid->setColumns({{QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
+                      {QStringLiteral("DDATE"), QStringLiteral("单据日期"), 90},
+                      {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 80},
+                      {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 90, true, GridFormat::Price}});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -50,8 +57,18 @@ TfrmQueryPrice::TfrmQueryPrice(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_
     connect(grid, &TDataGrid::rowDoubleClicked, this, [this](int) { selectClicked(); });
 }
 
+void TfrmQueryPrice::setFilter(const QString& billType, const QString& spCode, const QString& cusCode)
+{
+    filter_ = Filter{billType, spCode, cusCode};
+    // The bill columns take the captions the list of that kind gives them.
+    GetFieldInfo(dm_, *grid,
+                 QStringLiteral("FTABLENAME='BUSBILL' AND FLAG=") + QuotedStr(TfrmSelectDBill::captionFlag(billType)));
+}
+
 QString TfrmQueryPrice::ShowMe()
 {
+    if (filter_)
+        queryClicked();
     grid->refresh();
     uiHost().runModal(*this);
     return FstrPrice;
@@ -59,9 +76,16 @@ QString TfrmQueryPrice::ShowMe()
 
 void TfrmQueryPrice::queryClicked()
 {
-    data_.setSql(SqlBeforeWhere(data_.sql()) + sWhere + QStringLiteral(" and a.dDate BETWEEN :dt1 and :dt2"));
     // The date edits hold dates only, so the range is whole days.
-    data_.setParams({{QStringLiteral("dt1"), dtpBegin->date()}, {QStringLiteral("dt2"), dtpEnd->date()}});
+    if (filter_) {
+        BillQueries::BoundQuery q = BillQueries::recentPrices(filter_->billType, filter_->spCode, filter_->cusCode,
+                                                              dtpBegin->date(), dtpEnd->date());
+        data_.setSql(q.sql);
+        data_.setParams(std::move(q.params));
+    } else {
+        data_.setSql(SqlBeforeWhere(data_.sql()) + sWhere + QStringLiteral(" and a.dDate BETWEEN :dt1 and :dt2"));
+        data_.setParams({{QStringLiteral("dt1"), dtpBegin->date()}, {QStringLiteral("dt2"), dtpEnd->date()}});
+    }
     try {
         WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
         data_.open(dm_.db());

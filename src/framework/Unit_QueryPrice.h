@@ -3,19 +3,29 @@
 #include "common/UnitBase.h"
 #include "data/DataSet.h"
 
+#include <optional>
+
 class QDateEdit;
 class QPushButton;
 class TDataGrid;
 class Tdm;
 
-// The recent-price picker "近期价格比较": the prices a query of the caller
-// finds in a date range; the chosen one is handed back as text.
+// The recent-price picker "近期价格比较": the unit prices earlier bills gave
+// one goods item for one partner, in a date range; the chosen one is handed
+// back as text.
 class TfrmQueryPrice : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmQueryPrice(Tdm& dm, QWidget* parent = nullptr);
 
-    // The condition the caller built (" WHERE ..."), put after the query's SELECT.
+    // Bills of kind `billType`, goods `spCode`, partner `cusCode`. The picker
+    // then runs its own statement with these values bound: ShowMe lists this
+    // month, "查询" the days chosen.
+    void setFilter(const QString& billType, const QString& spCode, const QString& cusCode);
+
+    // Without setFilter the caller opens its own statement in fdQueryPrice()
+    // and gives its condition (" WHERE ...") here; "查询" puts it after the
+    // statement's SELECT with the date range added.
     QString sWhere;
     // The chosen unit price as plain decimal text; empty when none was chosen.
     QString FstrPrice;
@@ -29,13 +39,21 @@ public:
 
     // The caller writes its query here, sets :dt1/:dt2 and opens it.
     DataSet& fdQueryPrice() { return data_; }
-    // Shows what the caller opened, modally; returns FstrPrice.
+    // Shows the prices modally (after listing this month's, with a filter);
+    // returns FstrPrice.
     QString ShowMe();
 
     void queryClicked();
     void selectClicked();
 
 private:
+    struct Filter {
+        QString billType;
+        QString spCode;
+        QString cusCode;
+    };
+
     Tdm& dm_;
     DataSet data_;
+    std::optional<Filter> filter_;
 };

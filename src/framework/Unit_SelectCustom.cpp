@@ -9,6 +9,21 @@
 #include "framework/DmScreens.h"
 #include "framework/PickerRegistry.h"
 
+namespace {
+
+std::vector<GridColumn> partnerColumns()
+{
+    auto col = [](const char* field, const char* title) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title)};
+    };
+    return {col("CUSCODE", "单位编码"),  col("CUSNAME", "单位名称"),   col("CUSMAN", "联系人"),
+            col("CUSPHONE", "联系电话"), col("CUSADDR", "联系地址"),   col("CUSFAX", "传真号码"),
+            col("CUSEMAIL", "电子邮箱"), col("CUSBANK", "开户行名称"), col("CUSACCNO", "开户账号"),
+            col("CUSTAXNO", "税号"),     col("IMCODE", "拼音简码"),    col("CUSNOTE", "备注说明")};
+}
+
+} // namespace
+
 // ================================================================ one-row pickers
 
 TfrmSelectOneBase::TfrmSelectOneBase(Tdm& dm, const Setup& setup, QString baseSql, QString stateCondition,
@@ -28,6 +43,7 @@ void TfrmSelectOneBase::start()
     // Loading selects the root; that choice lists everything.
     classChosen(tvClass->rootItem());
     GetDBGridCol(dm_, objectName(), *grid);
+    applyCaptions();
 }
 
 QString TfrmSelectOneBase::listSql(const QString& sWhere) const
@@ -61,10 +77,11 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
                         {QStringLiteral("frmSelectCustom"), QStringLiteral("往来单位选择"),
                          QStringLiteral("ZlCustomClass"),
                          QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"),
-                         QStringLiteral("没有客户信息。"), QStringLiteral("mmCustom")},
+                         QStringLiteral("没有客户信息。"), QStringLiteral("mmCustom"), QStringLiteral("ZLCUSTOM")},
                         QStringLiteral("SELECT * FROM ZLCUSTOM"), QStringLiteral(" WHERE CUSSTATE=TRUE "),
                         QStringLiteral("错误提示："), parent)
 {
+    grid->setColumns(partnerColumns());
     start();
 }
 

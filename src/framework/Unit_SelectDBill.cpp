@@ -1,6 +1,5 @@
 #include "framework/Unit_SelectDBill.h"
 
-#include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
 #include "common/Common.h"
@@ -12,12 +11,79 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
+
+enum class Kinds { All, Trade, Stock };
+
+// A column of the picker's statements: the field and the title it is
+// selected as.
+struct TitledColumn {
+    const char* field;
+    const char* title;
+    Kinds kinds;
+};
+
+const TitledColumn kBillColumns[] = {
+    {"billcode", "单据编号", Kinds::All},       {"billman", "经手人", Kinds::All},
+    {"ddate", "业务日期", Kinds::All},          {"cuscode", "单位编码", Kinds::All},
+    {"cusname", "单位名称", Kinds::All},        {"inouttype", "出入库类型", Kinds::Stock},
+    {"moneytype", "结算方式", Kinds::Trade},    {"shtype", "送货方式", Kinds::Trade},
+    {"dbillcode", "订单号码", Kinds::Trade},    {"ckname", "仓库名称", Kinds::All},
+    {"issh", "审核状态", Kinds::All},           {"shman", "审核人", Kinds::All},
+    {"inputdate", "录入时间", Kinds::All},      {"lastdate", "最后修改时间", Kinds::All},
+    {"billmoney", "单据金额", Kinds::All},      {"billqty", "单据数量", Kinds::All},
+    {"yhmoney", "优惠金额", Kinds::Trade},      {"ysmoney", "应结算金额", Kinds::Trade},
+    {"getedmoney", "已结算金额", Kinds::Trade}, {"billnote", "摘要说明", Kinds::All},
+};
+
+const TitledColumn kLineColumns[] = {
+    {"spcode", "商品编码", Kinds::All}, {"spname", "商品名称", Kinds::All},  {"spkg", "规格型号", Kinds::All},
+    {"spdw", "计量单位", Kinds::All},   {"spcolor", "颜色", Kinds::All},     {"sppinpai", "品牌", Kinds::All},
+    {"spsn", "条形码", Kinds::All},     {"spqty", "数量", Kinds::All},       {"spprice", "单价", Kinds::All},
+    {"jk", "折扣", Kinds::Trade},       {"jkprice", "折后价", Kinds::Trade}, {"spmoney", "金额", Kinds::All},
+    {"spnote", "备注", Kinds::All},
+};
+
+bool belongs(const TitledColumn& c, bool stock)
+{
+    return c.kinds == Kinds::All || (c.kinds == Kinds::Stock) == stock;
+}
+
+template <size_t N>
+QStringList selected(const TitledColumn (&columns)[N], bool stock)
+{
+    QStringList out;
+    for (const TitledColumn& c : columns)
+        if (belongs(c, stock))
+            out << QString::fromLatin1(c.field) + QStringLiteral(" as \"") + QString::fromUtf8(c.title)
+                       + QLatin1Char('"');
+    return out;
+}
+
+// The columns are named by their built-in titles, which the screens read
+// them by; the user's caption of the field, where there is one, is what the
+// header shows.
+template <size_t N>
+void applyCaptions(Tdm& dm, TDataGrid& grid, const TitledColumn (&columns)[N], const QString& filter)
+{
+    for (const TitledColumn& c : columns) {
+        const int index = grid.columnIndex(QString::fromUtf8(c.title));
+        if (index < 0)
+            continue;
+        const QString caption = dm.GetFieldInfo(filter + QStringLiteral(" AND FFIELDNAME=")
+                                                + QuotedStr(QString::fromLatin1(c.field).toUpper()))
+                                    .trimmed();
+        if (!caption.isEmpty())
+            grid.setColumnTitle(index, caption);
+    }
+}
+
 bool openReporting(DataSet& data, fb::Database& db)
 {
     try {
@@ -81,42 +147,31 @@ bool TfrmSelectDBill::isStockBill(const QString& billType)
     return billType == QStringLiteral("CK") || billType == QStringLiteral("RK");
 }
 
+QString TfrmSelectDBill::captionFlag(const QString& billType)
+{
+    static const QHash<QString, QString> flags{
+        {QStringLiteral("XS"), QStringLiteral("SXCH")}, {QStringLiteral("XT"), QStringLiteral("SXTH")},
+        {QStringLiteral("JH"), QStringLiteral("CKJH")}, {QStringLiteral("TH"), QStringLiteral("CKTH")},
+        {QStringLiteral("RK"), QStringLiteral("SPRK")}, {QStringLiteral("CK"), QStringLiteral("SPCK")},
+    };
+    return flags.value(billType.trimmed().toUpper());
+}
+
 QString TfrmSelectDBill::billListSql(const QString& billType, const QDate& begin, const QDate& end)
 {
     const bool stock = isStockBill(billType);
-    QStringList columns = {QStringLiteral("billcode as \"单据编号\""), QStringLiteral("billman as \"经手人\""),
-                           QStringLiteral("ddate as \"业务日期\""), QStringLiteral("cuscode as \"单位编码\""),
-                           QStringLiteral("cusname as \"单位名称\"")};
-    if (stock)
-        columns << QStringLiteral("inouttype as \"出入库类型\"");
-    else
-        columns << QStringLiteral("moneytype as \"结算方式\"") << QStringLiteral("shtype as \"送货方式\"")
-                << QStringLiteral("dbillcode as \"订单号码\"");
-    columns << QStringLiteral("ckname as \"仓库名称\"") << QStringLiteral("issh as \"审核状态\"")
-            << QStringLiteral("shman as \"审核人\"") << QStringLiteral("inputdate as \"录入时间\"")
-            << QStringLiteral("lastdate as \"最后修改时间\"") << QStringLiteral("billmoney as \"单据金额\"")
-            << QStringLiteral("billqty as \"单据数量\"");
-    if (!stock)
-        columns << QStringLiteral("yhmoney as \"优惠金额\"") << QStringLiteral("ysmoney as \"应结算金额\"")
-                << QStringLiteral("getedmoney as \"已结算金额\"");
-    columns << QStringLiteral("billnote as \"摘要说明\"");
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-           + (stock ? QStringLiteral("RKBILL") : QStringLiteral("BUSBILL")) + QStringLiteral(" WHERE BILLTYPE=")
-           + QuotedStr(billType) + QStringLiteral(" AND dDate BETWEEN ") + ListSearch::dateLiteral(begin)
-           + QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
+    return QStringLiteral("SELECT ") + selected(kBillColumns, stock).join(QStringLiteral(", "))
+           + QStringLiteral(" FROM ") + (stock ? QStringLiteral("RKBILL") : QStringLiteral("BUSBILL"))
+           + QStringLiteral(" WHERE BILLTYPE=") + QuotedStr(billType) + QStringLiteral(" AND dDate BETWEEN ")
+           + ListSearch::dateLiteral(begin) + QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
 }
 
 QString TfrmSelectDBill::lineSql(const QString& billType)
 {
     const bool stock = isStockBill(billType);
-    QString sql = QStringLiteral(
-        "SELECT spcode as \"商品编码\", spname as \"商品名称\", spkg as \"规格型号\", spdw as \"计量单位\", "
-        "spcolor as \"颜色\", sppinpai as \"品牌\", spsn as \"条形码\", spqty as \"数量\", spprice as \"单价\", ");
-    if (!stock)
-        sql += QStringLiteral("jk as \"折扣\", jkprice as \"折后价\", ");
-    sql += QStringLiteral("spmoney as \"金额\", spnote as \"备注\", ");
-    sql += stock ? QStringLiteral("0 as spinprice FROM rkbill_2") : QStringLiteral("spinprice FROM busbill_2");
-    return sql + QStringLiteral(" WHERE billcode=:sBillCode");
+    return QStringLiteral("SELECT ") + selected(kLineColumns, stock).join(QStringLiteral(", "))
+           + (stock ? QStringLiteral(", 0 as spinprice FROM rkbill_2") : QStringLiteral(", spinprice FROM busbill_2"))
+           + QStringLiteral(" WHERE billcode=:sBillCode");
 }
 
 void TfrmSelectDBill::prepare()
@@ -147,6 +202,10 @@ void TfrmSelectDBill::queryClicked()
         const QSignalBlocker block(grdBill);
         grdBill->refresh();
     }
+    applyCaptions(dm_, *grdBill, kBillColumns,
+                  QStringLiteral("FTABLENAME=")
+                      + QuotedStr(isStockBill(FstrBillType) ? QStringLiteral("RKBILL") : QStringLiteral("BUSBILL"))
+                      + QStringLiteral(" AND FLAG=") + QuotedStr(captionFlag(FstrBillType)));
     grdBill->AutoFitColumns();
     loadLines(grdBill->currentRow());
 }
@@ -159,10 +218,11 @@ void TfrmSelectDBill::loadLines(int billRow)
     lines_.setParams({{QStringLiteral("sBillCode"), lineBillCode_}});
     openReporting(lines_, dm_.db());
     grdLine->refresh();
+    // Kept for the copied lines, not for the eye.
     if (const int in = grdLine->columnIndex(u"SPINPRICE"); in >= 0)
         grdLine->setColumnVisible(in, false);
+    applyCaptions(dm_, *grdLine, kLineColumns, QStringLiteral("FTABLENAME='ZLSPINFO'"));
     grdLine->AutoFitColumns();
-    GetFieldInfo(dm_, *grdLine, QStringLiteral("FTABLENAME='ZLSPINFO'"));
 }
 
 void TfrmSelectDBill::selectAll()

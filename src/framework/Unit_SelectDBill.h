@@ -74,6 +74,8 @@ public:
     std::vector<PickedLine> chosenLines() const;
 
     static bool isStockBill(const QString& billType);
+    // The flag the list of a kind of bill keeps its column captions under.
+    static QString captionFlag(const QString& billType);
     static QString billListSql(const QString& billType, const QDate& begin, const QDate& end);
     static QString lineSql(const QString& billType);
 

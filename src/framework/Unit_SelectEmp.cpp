@@ -5,14 +5,29 @@
 #include "framework/DataGrid.h"
 #include "framework/PickerRegistry.h"
 
+namespace {
+
+std::vector<GridColumn> employeeColumns()
+{
+    auto col = [](const char* field, const char* title) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title)};
+    };
+    return {col("EMPCODE", "工号"),      col("EMPNAME", "姓名"),     col("EMPSEX", "性别"),
+            col("EMPPHONE", "联系电话"), col("EMPADDR", "联系地址"), col("EMPINDATE", "入职日期"),
+            col("IMCODE", "拼音简码"),   col("EMPNOTE", "备注说明")};
+}
+
+} // namespace
+
 TfrmSelectEmp::TfrmSelectEmp(Tdm& dm, QWidget* parent)
     : TfrmSelectOneBase(dm,
                         {QStringLiteral("frmSelectEmp"), QStringLiteral("员工选择"), QStringLiteral("ZlEmployeeClass"),
                          QStringLiteral("输入编码、名称、联系人、电话等关键字并按回车键搜索"),
-                         QStringLiteral("没有职员信息。"), QStringLiteral("mmEmp")},
+                         QStringLiteral("没有职员信息。"), QStringLiteral("mmEmp"), QStringLiteral("ZLEMPLOYEE")},
                         QStringLiteral("SELECT * FROM ZLEMPLOYEE"), QStringLiteral(" WHERE EMPSTATE=TRUE "),
                         QStringLiteral("错误信息："), parent)
 {
+    grid->setColumns(employeeColumns());
     start();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
+#include "bills/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
@@ -24,6 +25,33 @@
 namespace {
 
 const QString kLoading = QStringLiteral("正在载入数据，请稍后......");
+
+const QStringList kPurchaseKinds = {QStringLiteral("JH"), QStringLiteral("RK"), QStringLiteral("PD"),
+                                    QStringLiteral("DB"), QStringLiteral("SC"), QStringLiteral("LT"),
+                                    QStringLiteral("TH"), QStringLiteral("LR")};
+const QStringList kSaleKinds = {QStringLiteral("XS"), QStringLiteral("CK"), QStringLiteral("XT")};
+
+// What the picker shows of a goods item; class ids, the spare fields and the
+// bookkeeping columns stay out of sight.
+std::vector<GridColumn> goodsColumns()
+{
+    auto col = [](const char* field, const char* title, GridFormat format = GridFormat::Auto) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 100, true, format, false};
+    };
+    return {col("SPCODE", "商品编码"),
+            col("SPNAME", "商品名称"),
+            col("SPKG", "规格型号"),
+            col("SPDW", "计量单位"),
+            col("SPPINPAI", "品牌名称"),
+            col("SPCOLOR", "商品颜色"),
+            col("SPSN", "条形码"),
+            col("SPQTY", "库存数量", GridFormat::Count),
+            col("SPINPRICE", "预设入库价", GridFormat::Price),
+            col("SPOUTPRICE", "预设出库价", GridFormat::Price),
+            col("SPPRICE", "成本均价", GridFormat::Price),
+            col("IMCODE", "拼音简码"),
+            col("SPNOTE", "备注说明")};
+}
 
 // Whether the operator may open a screen of the main menu: the administrator
 // always, others by their row for it; a screen without a row stays open to
@@ -120,6 +148,11 @@ void TfrmSelectMasterBase::setUpAdd()
 {
     btnAdd->setVisible(hasAddRecord());
     btnAdd->setEnabled(mayOpenScreen(dm_, setup_.rightsModule));
+}
+
+void TfrmSelectMasterBase::applyCaptions()
+{
+    GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME=") + QuotedStr(setup_.captionTable));
 }
 
 void TfrmSelectMasterBase::loadClassTree()
@@ -305,10 +338,11 @@ TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
     : TfrmSelectMasterBase(dm,
                            {QStringLiteral("frmSelectSp"), QStringLiteral("商品选择"), QStringLiteral("ZlSpClass"),
                             QStringLiteral("输入编码、名称、规格、条码、拼音码等关键字按回车键搜索"),
-                            QStringLiteral("没有商品信息。"), QStringLiteral("mmSpInfo")},
+                            QStringLiteral("没有商品信息。"), QStringLiteral("mmSpInfo"), QStringLiteral("ZLSPINFO")},
                            parent)
 {
     grid->setMultiSelect(true);
+    grid->setColumns(goodsColumns());
     btnSelectAll = makeButton(QStringLiteral("全选"), "btnSelectAll", this);
     btnClearAll = makeButton(QStringLiteral("全清"), "btnClearAll", this);
     pageRow_->insertWidget(0, btnSelectAll);
@@ -333,10 +367,7 @@ QString TfrmSelectSp::keySearchCondition(const QString& key)
 
 QString TfrmSelectSp::listSql(const QString& sWhere) const
 {
-    return QStringLiteral("SELECT a.*, COALESCE(b.spqty, 0) as spqty, COALESCE(b.spprice,0) as spprice, "
-                          "COALESCE(b.ckname,'') as ckname from zlspinfo a left join stockinfo b on "
-                          "a.spcode=b.spcode and b.ckname=")
-           + QuotedStr(FCKName) + QStringLiteral(" WHERE a.SpState=TRUE ") + sWhere;
+    return BillQueries::goodsWithStockSql() + QStringLiteral(" WHERE a.SpState=TRUE ") + sWhere;
 }
 
 QString TfrmSelectSp::classCondition(const QString& ids) const
@@ -347,6 +378,7 @@ QString TfrmSelectSp::classCondition(const QString& ids) const
 bool TfrmSelectSp::openPage()
 {
     WaitWindow wait(kLoading);
+    data_.setParams({{QStringLiteral("ck"), FCKName}});
     return TfrmSelectMasterBase::openPage();
 }
 
@@ -371,20 +403,20 @@ void TfrmSelectSp::prepare(const QString& AstrBillType)
         RefreshRecord(QString());
     }
     GetDBGridCol(dm_, objectName(), *grid);
-    GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='ZLSPINFO'"));
+    applyCaptions();
 
-    if (const int qty = grid->columnIndex(u"SPQTY"); qty >= 0) {
-        grid->setColumnFormat(qty, GridFormat::Count);
-        grid->setColumnVisible(qty, !FCKName.isEmpty());
-    }
-    static const QStringList purchaseKinds = {QStringLiteral("JH"), QStringLiteral("RK"), QStringLiteral("PD"),
-                                              QStringLiteral("DB"), QStringLiteral("SC"), QStringLiteral("LT"),
-                                              QStringLiteral("TH"), QStringLiteral("LR")};
-    static const QStringList saleKinds = {QStringLiteral("XS"), QStringLiteral("CK"), QStringLiteral("XT")};
-    if (const int in = grid->columnIndex(u"SPINPRICE"); in >= 0)
-        grid->setColumnVisible(in, purchaseKinds.contains(AstrBillType));
-    if (const int out = grid->columnIndex(u"SPOUTPRICE"); out >= 0)
-        grid->setColumnVisible(out, saleKinds.contains(AstrBillType));
+    const bool stock = !FCKName.isEmpty();
+    const bool purchase = kPurchaseKinds.contains(AstrBillType);
+    const auto show = [this](QStringView field, bool visible) {
+        if (const int column = grid->columnIndex(field); column >= 0)
+            grid->setColumnVisible(column, visible);
+    };
+    show(u"SPQTY", stock);
+    show(u"SPINPRICE", purchase);
+    show(u"SPOUTPRICE", kSaleKinds.contains(AstrBillType));
+    // The average cost is the shop's own business: purchase bills may show
+    // it, a sales counter (where the customer looks on) never does.
+    show(u"SPPRICE", stock && purchase);
 }
 
 bool TfrmSelectSp::ShowSpInfo(const QString& AstrBillType)

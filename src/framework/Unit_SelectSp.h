@@ -80,6 +80,7 @@ protected:
         QString hint;
         QString emptyWarning;
         QString rightsModule; // screen whose right "新增" follows
+        QString captionTable; // whose field captions the columns take
     };
     TfrmSelectMasterBase(Tdm& dm, const Setup& setup, QWidget* parent);
 
@@ -99,6 +100,8 @@ protected:
     void warnEmpty();
     // Hides "新增" when no add dialog is registered, disables it without right.
     void setUpAdd();
+    // The user's captions of the caption table over the built-in titles.
+    void applyCaptions();
 
     bool enterPressed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

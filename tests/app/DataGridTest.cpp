@@ -168,7 +168,7 @@ TEST_F(DataGridCells, ShowEachKindInTheDisplayFormatOfItsColumn)
         {"SH", "7", "7", true},              // whole numbers stay whole
         {"BILLNOTE", "", "", false},         // NULL
         {"SPLOW", "2", "2.00", true},
-        {"SPHI", "10", "10.50", true}, // "0." rounds half to even
+        {"SPHI", "11", "10.50", true}, // "0." rounds 10.5 half away from zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

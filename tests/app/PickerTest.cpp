@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,30 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+// What the header shows over the visible columns, left to right.
+QStringList shownTitles(const TDataGrid& grid)
+{
+    QStringList titles;
+    for (int i : grid.columnsInVisualOrder())
+        if (grid.isColumnVisible(i))
+            titles << grid.model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    return titles;
+}
+
+// No header reads like a column of the database, and none of `internal` shows.
+void expectReadableHeader(const TDataGrid& grid, const QStringList& internal)
+{
+    static const QRegularExpression columnName(QStringLiteral("^[A-Za-z0-9_]*$"));
+    const QStringList titles = shownTitles(grid);
+    EXPECT_FALSE(titles.isEmpty());
+    for (const QString& title : titles)
+        EXPECT_FALSE(columnName.match(title.trimmed()).hasMatch()) << title.toStdString();
+    for (const QString& field : internal) {
+        const int column = grid.columnIndex(field);
+        EXPECT_TRUE(column < 0 || !grid.isColumnVisible(column)) << field.toStdString();
+    }
 }
 
 // Classes: 1 饮料 { 2 碳酸 { 4 可乐 }, 5 果汁 }, 3 食品.
@@ -134,6 +159,36 @@ TEST_F(PickerGoods, PriceColumnsFollowTheBillKind)
         EXPECT_EQ(p.FBillType, QString::fromUtf8(c.kind));
         EXPECT_EQ(p.grid->isColumnVisible(p.grid->columnIndex(u"SPINPRICE")), c.in) << c.kind;
         EXPECT_EQ(p.grid->isColumnVisible(p.grid->columnIndex(u"SPOUTPRICE")), c.out) << c.kind;
+    }
+}
+
+TEST_F(PickerGoods, ColumnsShowCaptionsAndTheCostOnlyToPurchases)
+{
+    t.dm.captions().add({"ZLSPINFO", "SPCODE", " 货号 ", ""});
+    const QStringList internal = {"SPFIELD1", "SPFIELD2",  "SPFIELD3", "SPFIELD4", "SPFIELD5", "CLASSID",
+                                  "SPSTATE",  "INPUTDATE", "LASTDATE", "OPERMAN",  "CKNAME"};
+    struct Case {
+        const char* kind;
+        const char* warehouse;
+        bool cost;
+    };
+    const Case cases[] = {{"XS", "主仓", false}, {"XT", "主仓", false}, {"CK", "主仓", false}, {"JH", "主仓", true},
+                          {"RK", "主仓", true},  {"JH", "", false},     {"", "主仓", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.warehouse);
+        TfrmSelectSp p(t.dm);
+        p.FCKName = QString::fromUtf8(c.warehouse);
+        ui.queueModal([&](QDialog& d) {
+            const TDataGrid& grid = *static_cast<TfrmSelectSp&>(d).grid;
+            expectReadableHeader(grid, internal);
+            const QStringList titles = shownTitles(grid);
+            EXPECT_EQ(titles.value(0), "货号");
+            EXPECT_EQ(titles.value(1), "商品名称");
+            EXPECT_EQ(titles.contains("成本均价"), c.cost);
+            EXPECT_EQ(grid.isColumnVisible(grid.columnIndex(u"SPPRICE")), c.cost);
+            return false;
+        });
+        EXPECT_FALSE(p.ShowSpInfo(QString::fromUtf8(c.kind)));
     }
 }
 
@@ -437,6 +492,31 @@ TEST_F(PickerPartners, CustomerChoiceGivesCodeAndName)
     EXPECT_EQ(chosen->cusAddr, "南京路");
 }
 
+TEST_F(PickerPartners, ColumnsShowCaptionsAndNeverInternalOnes)
+{
+    t.dm.captions().add({"ZLCUSTOM", "CUSNAME", "客户名称", ""});
+    t.dm.captions().add({"ZLEMPLOYEE", "EMPCODE", "员工编号", ""});
+    {
+        TfrmSelectCustom p(t.dm);
+        ui.queueModal([](QDialog& d) {
+            const TDataGrid& grid = *static_cast<TfrmSelectCustom&>(d).grid;
+            expectReadableHeader(grid, {"CLASSID", "CUSSTATE", "CUSFIELD1", "CUSFIELD2", "CUSFIELD3", "CUSFIELD4",
+                                        "CUSFIELD5", "INPUTDATE", "LASTDATE", "OPERMAN"});
+            EXPECT_EQ(shownTitles(grid).mid(0, 3), (QStringList{"单位编码", "客户名称", "联系人"}));
+            return false;
+        });
+        EXPECT_FALSE(p.ShowMe());
+    }
+    TfrmSelectEmp p(t.dm);
+    ui.queueModal([](QDialog& d) {
+        const TDataGrid& grid = *static_cast<TfrmSelectEmp&>(d).grid;
+        expectReadableHeader(grid, {"CLASSID", "EMPSTATE", "INPUTDATE", "LASTDATE", "OPERMAN"});
+        EXPECT_EQ(shownTitles(grid).mid(0, 2), (QStringList{"员工编号", "姓名"}));
+        return false;
+    });
+    EXPECT_FALSE(p.ShowMe());
+}
+
 TEST_F(PickerPartners, EmptyListsWarnWithTheirOwnText)
 {
     TfrmSelectCustom c(t.dm);
@@ -736,6 +816,50 @@ TEST_F(PickerBills, RecentPriceIsTheCurrentRowsPriceAsText)
     ui.expectInfo("没有数据可选择。");
 }
 
+TEST_F(PickerBills, RecentPricesOfOneGoodsAndPartnerWithTheirOwnDates)
+{
+    t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPPRICE) VALUES ('XS1', 'G''1', 3.5)");
+    t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPPRICE) VALUES ('XS5', 'G''1', 2.5)");
+    t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPPRICE) VALUES ('XS2', 'G2', 1)");
+    t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPPRICE) VALUES ('XS4', 'G''1', 9)");
+    t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPPRICE) VALUES ('XT1', 'G''1', 8)");
+    t.dm.captions().add({"BUSBILL", "BILLMAN", "业务员", "SXCH"});
+    t.dm.captions().add({"BUSBILL", "BILLMAN", "采购员", "CKJH"}); // another list's
+
+    TfrmQueryPrice p(t.dm);
+    p.setFilter("XS", "G'1", "K1");
+    ui.queueModal([](QDialog& d) {
+        auto& p = static_cast<TfrmQueryPrice&>(d);
+        expectReadableHeader(*p.grid, {});
+        EXPECT_EQ(shownTitles(*p.grid), (QStringList{"单据编号", "单据日期", "业务员", "单价"}));
+        EXPECT_EQ(column(p.fdQueryPrice(), u"BILLCODE"), (QStringList{"XS1"})); // this month first
+        p.dtpBegin->setDate(QDate(2024, 2, 1));
+        p.btnQuery->click();
+        EXPECT_EQ(column(p.fdQueryPrice(), u"BILLCODE"), (QStringList{"XS1", "XS5"})); // newest first
+        p.grid->setCurrentRow(1);
+        p.btnSelect->click();
+        return true;
+    });
+    EXPECT_EQ(p.ShowMe(), "2.5");
+
+    struct Case {
+        const char* goods;
+        const char* partner;
+        QStringList bills;
+    };
+    const Case cases[] = {{"G'1", "K'2", {"XS4"}}, {"G'1", "' OR ''='", {}}, {"G' OR 'x'='x", "K1", {}}};
+    for (const Case& c : cases) {
+        TfrmQueryPrice q(t.dm);
+        q.setFilter("XS", QString::fromUtf8(c.goods), QString::fromUtf8(c.partner));
+        ui.queueModal([&](QDialog& d) {
+            EXPECT_EQ(column(static_cast<TfrmQueryPrice&>(d).fdQueryPrice(), u"BILLCODE"), c.bills) << c.partner;
+            return false;
+        });
+        EXPECT_EQ(q.ShowMe(), "");
+    }
+    ui.expectNothingMore();
+}
+
 // ------------------------------------------------------------------ lines of earlier bills
 
 class PickerBillLines : public ::testing::Test {
@@ -794,6 +918,33 @@ TEST_F(PickerBillLines, ListsBillsOfTheKindInTheMonthWithTitledColumns)
     p.dtpBegin->setDate(QDate(2024, 2, 1));
     p.btnQuery->click();
     EXPECT_EQ(sorted(column(p.bills(), u"单据编号")), (QStringList{"JH1", "JH2", "JH3"}));
+}
+
+TEST_F(PickerBillLines, HeadersShowTheCaptionsOfTheKindsList)
+{
+    t.dm.captions().add({"BUSBILL", "BILLCODE", "进货单号", "CKJH"});
+    t.dm.captions().add({"BUSBILL", "BILLCODE", "销售单号", "SXCH"}); // another list's
+    t.dm.captions().add({"ZLSPINFO", "SPCODE", "货号", ""});
+    struct Case {
+        const char* kind;
+        const char* billTitle;
+    };
+    for (const Case& c : {Case{"JH", "进货单号"}, Case{"XS", "销售单号"}, Case{"RK", "单据编号"}}) {
+        SCOPED_TRACE(c.kind);
+        TfrmSelectDBill p(t.dm);
+        p.FstrBillType = QString::fromUtf8(c.kind);
+        ui.queueModal([&](QDialog& d) {
+            auto& p = static_cast<TfrmSelectDBill&>(d);
+            expectReadableHeader(*p.grdBill, {});
+            expectReadableHeader(*p.grdLine, {"SPINPRICE"});
+            EXPECT_EQ(shownTitles(*p.grdBill).value(0), QString::fromUtf8(c.billTitle));
+            EXPECT_EQ(shownTitles(*p.grdLine).value(0), "货号");
+            // The rows keep the names the bill screens read them by.
+            EXPECT_FALSE(column(p.bills(), u"单据编号").isEmpty());
+            return false;
+        });
+        EXPECT_FALSE(p.ShowMe());
+    }
 }
 
 TEST_F(PickerBillLines, LinesFollowTheCurrentBillAndChosenOnesComeBack)

@@ -2,8 +2,10 @@
 // that need an entry screen or the print screen.
 
 #include "bills/BillScreens.h"
+#include "bills/TradeBillStore.h"
 #include "bills/Unit_TradeBillList.h"
 #include "data/AppContext.h"
+#include "data/fb/Error.h"
 #include "framework/DataGrid.h"
 #include "framework/DataGridModel.h"
 #include "framework/DmScreens.h"
@@ -12,9 +14,14 @@
 #include "support/TestDataModule.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +144,100 @@ TEST_F(TradeBillList, DeleteTakesLinesAndHeaderTogether)
     list.btnConfir->click();
     ui.expectInfo(QStringLiteral("当前没有单据。"));
     ui.expectNothingMore();
+}
+
+TEST_F(TradeBillList, RemoveTakesHeaderAndLinesInOneTransaction)
+{
+    using TradeBillStore::Removal;
+    bill("TH-1", "TH", false, "0", "0", 2);
+    bill("TH-2", "TH", false, "0", "0", 1);
+    bill("TH-3", "TH", true, "0", "0", 1);
+    t.exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE) VALUES ('TH-9', 'G1')")); // no header
+    const auto count = [this](const char* table, const char* code) {
+        return t
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILLCODE=:c").arg(QString::fromLatin1(table)),
+                    {{"c", QString::fromLatin1(code)}})
+            .toInt();
+    };
+    struct Case {
+        const char* code;
+        Removal outcome;
+        int headers; // left afterwards
+        int lines;
+    };
+    const Case cases[] = {
+        {"TH-3", Removal::Confirmed, 1, 1},
+        {"TH-1", Removal::Removed, 0, 0},
+        {"TH-1", Removal::Missing, 0, 0},
+        {"TH-9", Removal::Missing, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(TradeBillStore::remove(t.db(), QString::fromLatin1(c.code)), c.outcome);
+        EXPECT_EQ(count("BUSBILL", c.code), c.headers);
+        EXPECT_EQ(count("BUSBILL_2", c.code), c.lines);
+    }
+
+    // When the header cannot go, its lines stay too.
+    t.exec(QStringLiteral("CREATE EXCEPTION E_KEEP_BILL 'kept'"));
+    t.exec(QStringLiteral("CREATE TRIGGER T_KEEP_BILL FOR BUSBILL BEFORE DELETE AS BEGIN EXCEPTION E_KEEP_BILL; END"));
+    EXPECT_THROW((void)TradeBillStore::remove(t.db(), QStringLiteral("TH-2")), fb::Error);
+    EXPECT_EQ(count("BUSBILL", "TH-2"), 1);
+    EXPECT_EQ(count("BUSBILL_2", "TH-2"), 1);
+}
+
+TEST_F(TradeBillList, KeywordSearchFindsQuotesAndPastesNothing)
+{
+    bill("XS-1", "XS", false, "0", "0", 1);
+    bill("XS-2", "XS", false, "0", "0", 1);
+    t.exec(QStringLiteral("UPDATE BUSBILL SET BILLNOTE='O''Hara 的货' WHERE BILLCODE='XS-1'"));
+    t.exec(QStringLiteral("UPDATE BUSBILL SET BILLNOTE='华联' WHERE BILLCODE='XS-2'"));
+    TfrmSXCH list(t.dm);
+    struct Case {
+        const char* field;
+        const char* key;
+        bool exact;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"摘要说明", "O'Hara", false, {"XS-1"}},  {"摘要说明", "O'Hara 的货", true, {"XS-1"}},
+        {"摘要说明", "O'Hara", true, {}},         {"摘要说明", "' OR ''='", false, {}},
+        {"摘要说明", "x' OR 'x'='x", true, {}},   {"单据编号", "XS-2", true, {"XS-2"}},
+        {"摘要说明", "", true, {"XS-1", "XS-2"}}, // no key: every bill of the period
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        list.cbbField->setCurrentIndex(list.cbbField->findText(QString::fromUtf8(c.field)));
+        ASSERT_GE(list.cbbField->currentIndex(), 0);
+        list.edtKey->setText(QString::fromUtf8(c.key));
+        list.chkExact->setChecked(c.exact);
+        list.btnSearch->click();
+        QStringList codes;
+        for (const fb::Row& r : list.bills().rows())
+            codes << r[u"BILLCODE"].toString();
+        codes.sort();
+        EXPECT_EQ(codes, c.codes);
+    }
+    ui.expectNothingMore();
+}
+
+TEST_F(TradeBillList, BillNumbersShowWhole)
+{
+    const char* const code = "XS.20240310-00012";
+    bill(code, "XS", false, "0", "0", 1);
+    const auto fits = [code](TfrmSXCH& list) {
+        const int column = list.grid->columnIndex(u"BILLCODE");
+        const int text = QFontMetrics(list.grid->view()->font()).horizontalAdvance(QString::fromLatin1(code));
+        return list.grid->columnWidth(column) > text;
+    };
+    {
+        TfrmSXCH list(t.dm);
+        EXPECT_TRUE(fits(list));
+        list.grid->setColumnWidth(list.grid->columnIndex(u"BILLCODE"), 30);
+        SaveDBGridCol(t.dm, list.objectName(), *list.grid);
+    }
+    TfrmSXCH reopened(t.dm); // a column saved too narrow to read is widened again
+    EXPECT_TRUE(fits(reopened));
 }
 
 TEST_F(TradeBillList, CommandsWaitForTheirScreensAndOpenThemWithTheBill)

@@ -81,8 +81,8 @@ TEST(BillLines, DisplayKeepsEveryDecimalTheValueHas)
 
 TEST(BillLines, PriceAfterDiscountAndAmount)
 {
-    // Products are exact, then rounded half to even to the shown decimals;
-    // the amount is worked from the price as shown.
+    // Products are exact, then rounded half away from zero to the shown
+    // decimals; the amount is worked from the price as shown.
     const struct {
         const char* qty;
         const char* price;
@@ -93,11 +93,11 @@ TEST(BillLines, PriceAfterDiscountAndAmount)
     } cases[] = {
         {"3", "9.99", "0.7", "0.00", "6.99", "20.97"}, // 6.993 shown 6.99
         {"2", "10", "1", "0.00", "10.00", "20.00"},
-        {"1", "0.125", "1", "0.00", "0.12", "0.12"},     // tie to the even 2
-        {"1", "0.135", "1", "0.00", "0.14", "0.14"},     // tie to the even 4
+        {"1", "0.125", "1", "0.00", "0.13", "0.13"},     // tie, away from zero
+        {"1", "0.135", "1", "0.00", "0.14", "0.14"},     // tie, away from zero
         {"3", "9.99", "0.7", "0.000", "6.993", "20.98"}, // 20.979
-        {"1.5", "0.25", "1", "0.00", "0.25", "0.38"},    // 0.375 to even
-        {"1.5", "0.35", "1.5", "0.00", "0.52", "0.78"},  // 0.525 to even 0.52
+        {"1.5", "0.25", "1", "0.00", "0.25", "0.38"},    // 0.375
+        {"1.5", "0.35", "1.5", "0.00", "0.53", "0.80"},  // 0.525, then 1.5 × 0.53 = 0.795
         {"-2", "5", "1", "0.00", "5.00", "-10.00"},
         {"0.3333", "3", "1", "0.00", "3.00", "1.00"}, // 0.9999
     };

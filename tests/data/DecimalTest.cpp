@@ -395,6 +395,42 @@ TEST(DecimalRounding, RoundedToIsHalfToEven)
     }
 }
 
+TEST(DecimalRounding, RoundedHalfAwayTakesTiesAwayFromZero)
+{
+    struct Case {
+        const char* value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2.5", 0, "3"},
+        {"3.5", 0, "4"},
+        {"-2.5", 0, "-3"},
+        {"0.5", 0, "1"},
+        {"-0.5", 0, "-1"},
+        {"2.4999", 0, "2"},
+        {"-2.4999", 0, "-2"},
+        {"9.5", 0, "10"},
+        {"0.25", 1, "0.3"},
+        {"-0.04", 1, "0"},
+        {"0.125", 2, "0.13"},
+        {"0.135", 2, "0.14"},
+        {"-0.125", 2, "-0.13"},
+        {"0.1249", 2, "0.12"},
+        {"0.995", 2, "1"},
+        {"1.2345", 3, "1.235"},
+        {"-0.0005", 3, "-0.001"},
+        {"1.2345", 4, "1.2345"},
+        // Out-of-range precisions are clamped to 0..4.
+        {"1.2345", 9, "1.2345"},
+        {"2.5", -1, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
+        EXPECT_EQ(dec(c.value).roundedHalfAway(c.decimals), dec(c.expected));
+    }
+}
+
 TEST(DecimalRounding, RoundingPastTheRangeThrows)
 {
     struct Case {
@@ -405,6 +441,7 @@ TEST(DecimalRounding, RoundingPastTheRangeThrows)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raw << " to " << c.decimals);
         EXPECT_THROW(Decimal::fromRaw(c.raw).roundedTo(c.decimals), DecimalError);
+        EXPECT_THROW(Decimal::fromRaw(c.raw).roundedHalfAway(c.decimals), DecimalError);
     }
     EXPECT_EQ(Decimal::fromRaw(kMaxRaw).roundedTo(4).raw(), kMaxRaw);
 }
@@ -652,7 +689,7 @@ TEST(DecimalFormat, DecimalsOfDisplayFormat)
     }
 }
 
-TEST(DecimalFormat, FormatRoundsHalfToEvenAtTheShownPrecision)
+TEST(DecimalFormat, FormatRoundsHalfAwayFromZeroAtTheShownPrecision)
 {
     struct Case {
         const char* value;
@@ -661,35 +698,62 @@ TEST(DecimalFormat, FormatRoundsHalfToEvenAtTheShownPrecision)
     };
     const Case cases[] = {
         {"1234.5678", "0.", "1235"},
-        {"2.5", "0.", "2"},
+        // Ties go away from zero, whatever the digit before them.
+        {"2.5", "0.", "3"},
         {"3.5", "0.", "4"},
-        {"-2.5", "0.", "-2"},
+        {"-2.5", "0.", "-3"},
         {"-3.5", "0.", "-4"},
-        {"-0.5", "0.", "0"},
+        {"-0.5", "0.", "-1"},
+        {"0.4999", "0.", "0"},
         {"5", "0", "5"},
-        {"0.25", "0.0", "0.2"},
+        {"0.25", "0.0", "0.3"},
         {"0.35", "0.0", "0.4"},
-        {"-0.25", "0.0", "-0.2"},
+        {"-0.25", "0.0", "-0.3"},
         {"-0.04", "0.0", "0.0"},
         {"12", "0.00", "12.00"},
-        {"1.125", "0.00", "1.12"},
+        {"0.125", "0.00", "0.13"},
+        {"-0.125", "0.00", "-0.13"},
+        {"1.125", "0.00", "1.13"},
         {"1.135", "0.00", "1.14"},
-        {"-1.125", "0.00", "-1.12"},
+        {"-1.125", "0.00", "-1.13"},
         {"-1.135", "0.00", "-1.14"},
-        {"-0.004", "0.00", "0.00"},
-        {"-0.005", "0.00", "0.00"},
-        {"0.0005", "0.000", "0.000"},
+        {"1.1249", "0.00", "1.12"},
+        {"-0.004", "0.00", "0.00"}, // no minus sign on a shown zero
+        {"-0.005", "0.00", "-0.01"},
+        {"0.0005", "0.000", "0.001"},
         {"0.0015", "0.000", "0.002"},
-        {"-0.0025", "0.000", "-0.002"},
+        {"-0.0025", "0.000", "-0.003"},
         {"-0.0001", "0.0000", "-0.0001"},
         {"7", "0.0000", "7.0000"},
+        // A tie that carries into the whole part.
+        {"0.995", "0.00", "1.00"},
+        {"-0.995", "0.00", "-1.00"},
+        {"9.5", "0.", "10"},
+        {"99.95", "0.0", "100.0"},
         {"1.2346", "0.00000", "1.2346"},
         {"1.235", "garbage", "1.24"},
-        {"1.225", "", "1.22"},
+        {"1.225", "", "1.23"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " as " << c.format);
         EXPECT_EQ(str(dec(c.value).format(QString::fromUtf8(c.format))), c.text);
+    }
+
+    // What a bill line shows for 2.25 × 0.5 at two decimals.
+    EXPECT_EQ(str((dec("2.25") * dec("0.5")).format(u"0.00")), "1.13");
+    // The ends of the range still display, one past the largest whole value.
+    EXPECT_EQ(str(Decimal::fromRaw(kMaxRaw).format(u"0.")), "922337203685478");
+    EXPECT_EQ(str(Decimal::fromRaw(kMinRaw).format(u"0.")), "-922337203685478");
+}
+
+TEST(DecimalFormat, FormatShowsTheValueOfRoundedHalfAway)
+{
+    for (const char* value : {"0.125", "-0.125", "0.995", "9.5", "2.5", "-2.5", "1.2345", "0"}) {
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            SCOPED_TRACE(testing::Message() << value << " to " << decimals);
+            const QString fmt = decimals == 0 ? QStringLiteral("0.") : QStringLiteral("0.") + QString(decimals, u'0');
+            EXPECT_EQ(dec(value).roundedHalfAway(decimals), Decimal::parse(dec(value).format(fmt)));
+        }
     }
 }
 

@@ -1,0 +1,97 @@
+#include "bills/BillQueries.h"
+
+#include "data/fb/Transaction.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace BillQueries {
+
+namespace {
+
+// Firebird takes at most 1500 values in one IN list. A bill has far fewer
+// lines, so a bill's check is always one statement.
+constexpr qsizetype kCodesPerStatement = 1000;
+
+// Firebird compares VARCHAR without trailing blanks; the lookup by code must
+// agree with it.
+QString withoutTrailingBlanks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+} // namespace
+
+QString goodsWithStockSql()
+{
+    return QStringLiteral("SELECT a.*, COALESCE(b.spqty, 0) as spqty, COALESCE(b.spprice,0) as spprice, "
+                          "COALESCE(b.ckname,'') as ckname from zlspinfo a left join stockinfo b on "
+                          "a.spcode=b.spcode and b.ckname=:ck");
+}
+
+std::vector<Shortage> stockShortages(fb::Database& db, const QString& warehouse,
+                                     const std::vector<std::pair<QString, Decimal>>& codeAndQty)
+{
+    std::vector<Shortage> shortages;
+    if (codeAndQty.empty())
+        return shortages;
+
+    QStringList codes;
+    QSet<QString> seen;
+    for (const auto& line : codeAndQty) {
+        const QString code = line.first.trimmed();
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            codes << code;
+        }
+    }
+
+    QHash<QString, Decimal> stock;
+    fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
+        const QStringList part = codes.mid(from, kCodesPerStatement);
+        fb::Params params{{QStringLiteral("ck"), warehouse.trimmed()}};
+        QStringList marks;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QString name = QStringLiteral("c%1").arg(i);
+            marks << QLatin1Char(':') + name;
+            params.emplace_back(name, part[i]);
+        }
+        const QString sql = QStringLiteral("SELECT SPCODE, SPQTY FROM STOCKINFO WHERE CKNAME=:ck AND SPCODE IN (")
+                            + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        for (const fb::Row& row : fb::query(tr, sql, params))
+            stock.insert(withoutTrailingBlanks(row[0].toString()), row[1].toDecimal()); // NULL counts as 0
+    }
+    tr.commit();
+
+    for (size_t i = 0; i < codeAndQty.size(); ++i) {
+        const QString code = codeAndQty[i].first.trimmed();
+        const Decimal qty = codeAndQty[i].second;
+        const Decimal have = stock.value(code);
+        if (qty > have)
+            shortages.push_back({static_cast<int>(i), code, qty, have});
+    }
+    return shortages;
+}
+
+BoundQuery recentPrices(const QString& billType, const QString& spCode, const QString& cusCode, const QDate& from,
+                        const QDate& to)
+{
+    return {QStringLiteral("SELECT a.BILLCODE, a.DDATE, a.BILLMAN, b.SPPRICE FROM BUSBILL a "
+                           "JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE "
+                           "WHERE a.BILLTYPE = :kind AND b.SPCODE = :code AND a.CUSCODE = :cus "
+                           "AND a.DDATE BETWEEN :dt1 AND :dt2 "
+                           "ORDER BY a.DDATE DESC, a.BILLCODE DESC"),
+            {{QStringLiteral("kind"), billType},
+             {QStringLiteral("code"), spCode},
+             {QStringLiteral("cus"), cusCode},
+             {QStringLiteral("dt1"), from},
+             {QStringLiteral("dt2"), to}}};
+}
+
+} // namespace BillQueries
