@@ -141,7 +141,7 @@ int rowOfCode(const Lines& lines, const QString& code)
 
 Decimal atFormat(const Decimal& value, const QString& format)
 {
-    return Decimal::parse(value.format(format));
+    return value.roundedHalfAway(Decimal::decimalsOf(format));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "bills/TradeBillForm.h"
 
+#include "bills/BillQueries.h"
 #include "bills/BillScreens.h"
 #include "bills/TradeBillPosting.h"
 #include "common/Common.h"
@@ -400,17 +401,16 @@ bool TfrmTradeBillForm::CheckBill()
         return false;
     }
     if (kind().stockTestAtSave && appContext().settings.iStockTip == 1) {
+        std::vector<std::pair<QString, Decimal>> outgoing;
+        for (const Line& l : lines())
+            if (l.exists() && l.qty)
+                outgoing.emplace_back(l.code.trimmed(), *l.qty);
         try {
-            for (const Line& l : lines()) {
-                const QString code = l.code.trimmed();
-                if (code.isEmpty() || !l.qty)
-                    continue;
-                // Each line on its own: two lines of one goods item are not added up.
-                if (dm_.CheckStock(code, warehouse(), *l.qty)
-                    && !AskYesNo(QStringLiteral("商品【") + code
-                                 + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")))
+            // Each line on its own: two lines of one goods item are not added up.
+            for (const BillQueries::Shortage& s : BillQueries::stockShortages(dm_.db(), warehouse(), outgoing))
+                if (!AskYesNo(QStringLiteral("商品【") + s.code
+                              + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")))
                     return false;
-            }
         } catch (const fb::Error& e) {
             ShowWarning(QStringLiteral("提示：") + e.message());
             return false;
@@ -690,7 +690,7 @@ void TfrmTradeBillForm::codeEntered(int row, const QString& text)
 
 void TfrmTradeBillForm::openMatching(DataSet& found, const QString& key) const
 {
-    found.setSql(goodsQuery()
+    found.setSql(BillQueries::goodsWithStockSql()
                  + QStringLiteral(" WHERE (a.SPSTATE=TRUE) and (a.IMCode LIKE :k OR a.SpName LIKE :k OR a.SPSN "
                                   "LIKE :k OR a.SPPINPAI LIKE :k OR a.SPNOTE LIKE :k OR a.SpKg LIKE :k OR "
                                   "a.SpCode LIKE :k)"));
@@ -714,9 +714,7 @@ int TfrmTradeBillForm::pickGoods(int row, const QString& key)
     }
     if (!picker.ShowSpInfo(kind().pickerKind))
         return 0;
-    std::vector<Goods> goods;
-    for (int r : picker.selectedRows())
-        goods.push_back(Goods::fromRow(picker.dataSet().row(r)));
+    const std::vector<Goods> goods = picker.chosenGoods();
     // A typed search key is no line of its own.
     if (row >= 0 && row < static_cast<int>(lines().size()) && !key.isEmpty()
         && lines()[static_cast<size_t>(row)].name.trimmed().isEmpty())
@@ -793,22 +791,7 @@ void TfrmTradeBillForm::priceButtonClicked()
     }
     try {
         TfrmQueryPrice picker(dm_, this);
-        const QString kind = QuotedStr(this->kind().code);
-        const QString code = QuotedStr(goods);
-        const QString customer = QuotedStr(partnerCode());
-        DataSet& prices = picker.fdQueryPrice();
-        prices.setSql(QStringLiteral("SELECT a.BillCode, a.dDate, a.BILLMAN, b.SpPrice from BUSBILL a, BUSBILL_2 b "
-                                     "WHERE a.BillType=")
-                      + kind + QStringLiteral(" AND a.billcode=b.billcode  and b.SpCode=") + code
-                      + QStringLiteral(" and a.CUSCODE=") + customer
-                      + QStringLiteral(" and a.dDate BETWEEN :dt1 and :dt2"));
-        const QDate today = dm_.today();
-        prices.setParams({{QStringLiteral("dt1"), QDate(today.year(), today.month(), 1)},
-                          {QStringLiteral("dt2"), LastDayOfMonth(today)}});
-        prices.open(dm_.db());
-        picker.sWhere = QStringLiteral(" WHERE a.BillType=") + kind
-                        + QStringLiteral(" AND a.BillCode=b.BillCode and b.SpCode=") + code
-                        + QStringLiteral(" and a.CUSCODE=") + customer;
+        picker.setFilter(kind().code, goods, partnerCode());
         const auto price = parseNumber(picker.ShowMe());
         if (!price)
             return;
@@ -832,22 +815,16 @@ void TfrmTradeBillForm::takeLinesFrom(const QString& sourceKind)
     std::vector<TradeLine> taken;
     for (const PickedLine& p : picker.chosenLines()) {
         TradeLine l;
-        l.code = p.spCode;
-        l.name = p.spName;
-        l.spec = p.spKg;
-        l.unit = p.spDw;
-        l.barcode = p.spSn;
-        l.brand = p.spPinPai;
-        l.colour = p.spColor;
-        l.qty = p.spQty;
-        const Decimal jkPrice = discounted ? p.jkPrice.value_or(p.spPrice) : p.spPrice;
+        static_cast<GoodsItem&>(l) = p;
+        l.qty = p.qty;
+        const Decimal jkPrice = discounted ? p.jkPrice.value_or(p.price) : p.price;
         // Without a discount column the line takes the price after discount.
-        l.price = ownDiscounts ? p.spPrice : jkPrice;
+        l.price = ownDiscounts ? p.price : jkPrice;
         l.discount = ownDiscounts && discounted ? p.jk.value_or(Decimal::fromInt(1)) : Decimal::fromInt(1);
         l.jkPrice = jkPrice;
-        l.money = p.spMoney;
-        l.note = p.spNote;
-        l.cost = discounted ? p.spInPrice : p.spPrice;
+        l.money = p.money;
+        l.note = p.note;
+        l.cost = discounted ? p.inPrice : p.price;
         taken.push_back(l);
     }
     if (taken.size() > lines().size())

@@ -39,17 +39,6 @@ Outcome withRetries(fb::Database& db, Work work)
 
 } // namespace
 
-const BillKinds::Kind& kindOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::XS: return BillKinds::of(QStringLiteral("XS"));
-    case Kind::XT: return BillKinds::of(QStringLiteral("XT"));
-    case Kind::JH: return BillKinds::of(QStringLiteral("JH"));
-    case Kind::TH: return BillKinds::of(QStringLiteral("TH"));
-    }
-    return BillKinds::of(QStringLiteral("XS"));
-}
-
 const BillKinds::Kind* kindOf(const QString& billType)
 {
     const BillKinds::Kind* k = BillKinds::find(billType);

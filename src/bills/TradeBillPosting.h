@@ -21,9 +21,6 @@ class Database;
 // is started again from the committed values.
 namespace TradeBillPosting {
 
-// The four kinds the lists are made for.
-enum class Kind { XS, XT, JH, TH };
-const BillKinds::Kind& kindOf(Kind kind);
 // A kind stored in BUSBILL; nullptr for any other code.
 const BillKinds::Kind* kindOf(const QString& billType);
 

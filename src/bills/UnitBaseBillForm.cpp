@@ -1,5 +1,6 @@
 #include "bills/UnitBaseBillForm.h"
 
+#include "bills/BillQueries.h"
 #include "bills/BillScreens.h"
 #include "bills/NumericKeypad.h"
 #include "common/UiHost.h"
@@ -327,13 +328,6 @@ BillLines::Formats TfrmBaseBillForm::formats() const
 void TfrmBaseBillForm::showLines()
 {
     model_->refresh();
-}
-
-QString TfrmBaseBillForm::goodsQuery()
-{
-    return QStringLiteral("SELECT a.*, COALESCE(b.spqty, 0) as spqty, COALESCE(b.spprice,0) as spprice, "
-                          "COALESCE(b.ckname,'') as ckname from zlspinfo a left join stockinfo b on "
-                          "a.spcode=b.spcode and b.ckname=:ck");
 }
 
 // ---------------------------------------------------------------- modes
@@ -707,7 +701,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
     picker.FCKName = ckName.trimmed();
     picker.bIsSnScan = true;
     DataSet& found = picker.dataSet();
-    found.setSql(goodsQuery() + QStringLiteral(" WHERE a.SPSTATE=TRUE AND a.SpSn=:sSN"));
+    found.setSql(BillQueries::goodsWithStockSql() + QStringLiteral(" WHERE a.SPSTATE=TRUE AND a.SpSn=:sSN"));
     found.setParams({{QStringLiteral("ck"), ckName.trimmed()}, {QStringLiteral("sSN"), sn}});
     try {
         found.open(dm_.db());

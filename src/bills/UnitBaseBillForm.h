@@ -191,8 +191,6 @@ protected:
     void setStamp(bool confirmed);
     // Enables a command unless the operator's rights keep it off.
     void setCommandEnabled(QWidget* command, bool on);
-    // The goods picker's statement for a warehouse (parameter :ck).
-    static QString goodsQuery();
     // A new line count of the grid: rows emptied and numbered 1..n.
     void resetLines(int rows = BillLines::kLineCount);
     void updatePickerButtons();

@@ -1,6 +1,7 @@
 #include "bills/Unit_TradeBillList.h"
 
 #include "bills/BillScreens.h"
+#include "bills/TradeBillPosting.h"
 #include "bills/TradeBillStore.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
@@ -34,13 +35,12 @@ QString captionFilter(const QString& table, const QString& flag = QString())
 
 } // namespace
 
-TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidget* parent)
-    : TfrmBaseDataLeftManager(dm, parent), kind_(TradeBillKind::of(kind)),
-      bills_(QStringLiteral("SELECT * FROM BUSBILL")),
+TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, const QString& kind, QWidget* parent)
+    : TfrmBaseDataLeftManager(dm, parent), kind_(BillKinds::of(kind)), bills_(QStringLiteral("SELECT * FROM BUSBILL")),
       lines_(QStringLiteral("SELECT * FROM BUSBILL_2 WHERE billcode=:sCode"))
 {
-    setObjectName(kind_.objectName);
-    setWindowTitle(kind_.caption);
+    setObjectName(kind_.listName);
+    setWindowTitle(kind_.listCaption);
     dm_.CalcFields(bills_);
     setDataSet(&bills_);
     lineGrid->setDataSet(&lines_);
@@ -79,7 +79,7 @@ TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidg
     }
 
     buildColumns();
-    GetFieldInfo(dm_, *grid, captionFilter(QStringLiteral("BUSBILL"), kind_.flag));
+    GetFieldInfo(dm_, *grid, captionFilter(kind_.headTable, kind_.captionFlag));
     applyAvailability();
     ModuleIfTrue(dm_, kind_.module, this);
     dropDownFields();
@@ -169,7 +169,7 @@ void TfrmTradeBillList::FillComboBoxField(std::vector<TFieldObj>& fields)
     };
     for (const auto& f : table) {
         const QString field = QString::fromLatin1(f.field);
-        const QString filter = captionFilter(QStringLiteral("BUSBILL"), kind_.flag)
+        const QString filter = captionFilter(kind_.headTable, kind_.captionFlag)
                                + QStringLiteral(" AND FFIELDNAME='%1'").arg(field.toUpper());
         fields.push_back({field, dm_.GetFieldInfoOnlyOne(f.caption, filter)});
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bills/TradeBillKinds.h"
+#include "bills/BillKinds.h"
 #include "data/DataSet.h"
 #include "framework/UnitBaseDataManager.h"
 
@@ -12,9 +12,9 @@ class QRadioButton;
 class TfrmTradeBillList : public TfrmBaseDataLeftManager {
     Q_OBJECT
 public:
-    TfrmTradeBillList(Tdm& dm, TradeBillPosting::Kind kind, QWidget* parent = nullptr);
+    TfrmTradeBillList(Tdm& dm, const QString& kind, QWidget* parent = nullptr);
 
-    const TradeBillKind& kind() const { return kind_; }
+    const BillKinds::Kind& kind() const { return kind_; }
     DataSet& bills() { return bills_; }
     DataSet& lines() { return lines_; }
 
@@ -54,7 +54,7 @@ private:
     void reloadKeepingRow();
     void post(bool confirm);
 
-    const TradeBillKind& kind_;
+    const BillKinds::Kind& kind_;
     DataSet bills_;
     DataSet lines_;
     QString linesOf_; // the bill whose lines the line grid shows
@@ -64,17 +64,17 @@ private:
 // The four lists by their screen names.
 class TfrmSXCH : public TfrmTradeBillList {
 public:
-    explicit TfrmSXCH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::XS, parent) {}
+    explicit TfrmSXCH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("XS"), parent) {}
 };
 class TfrmSXTH : public TfrmTradeBillList {
 public:
-    explicit TfrmSXTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::XT, parent) {}
+    explicit TfrmSXTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("XT"), parent) {}
 };
 class TfrmCKJH : public TfrmTradeBillList {
 public:
-    explicit TfrmCKJH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::JH, parent) {}
+    explicit TfrmCKJH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("JH"), parent) {}
 };
 class TfrmCKTH : public TfrmTradeBillList {
 public:
-    explicit TfrmCKTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, TradeBillPosting::Kind::TH, parent) {}
+    explicit TfrmCKTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("TH"), parent) {}
 };

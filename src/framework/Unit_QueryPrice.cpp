@@ -76,16 +76,14 @@ QString TfrmQueryPrice::ShowMe()
 
 void TfrmQueryPrice::queryClicked()
 {
+    // Nothing to list before the bill says which goods and partner.
+    if (!filter_)
+        return;
     // The date edits hold dates only, so the range is whole days.
-    if (filter_) {
-        BillQueries::BoundQuery q = BillQueries::recentPrices(filter_->billType, filter_->spCode, filter_->cusCode,
-                                                              dtpBegin->date(), dtpEnd->date());
-        data_.setSql(q.sql);
-        data_.setParams(std::move(q.params));
-    } else {
-        data_.setSql(SqlBeforeWhere(data_.sql()) + sWhere + QStringLiteral(" and a.dDate BETWEEN :dt1 and :dt2"));
-        data_.setParams({{QStringLiteral("dt1"), dtpBegin->date()}, {QStringLiteral("dt2"), dtpEnd->date()}});
-    }
+    BillQueries::BoundQuery q = BillQueries::recentPrices(filter_->billType, filter_->spCode, filter_->cusCode,
+                                                          dtpBegin->date(), dtpEnd->date());
+    data_.setSql(q.sql);
+    data_.setParams(std::move(q.params));
     try {
         WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
         data_.open(dm_.db());

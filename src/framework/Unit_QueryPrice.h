@@ -23,10 +23,6 @@ public:
     // month, "查询" the days chosen.
     void setFilter(const QString& billType, const QString& spCode, const QString& cusCode);
 
-    // Without setFilter the caller opens its own statement in fdQueryPrice()
-    // and gives its condition (" WHERE ...") here; "查询" puts it after the
-    // statement's SELECT with the date range added.
-    QString sWhere;
     // The chosen unit price as plain decimal text; empty when none was chosen.
     QString FstrPrice;
 
@@ -37,7 +33,7 @@ public:
     QPushButton* btnClose = nullptr;  // "关闭"
     TDataGrid* grid = nullptr;
 
-    // The caller writes its query here, sets :dt1/:dt2 and opens it.
+    // The prices listed.
     DataSet& fdQueryPrice() { return data_; }
     // Shows the prices modally (after listing this month's, with a filter);
     // returns FstrPrice.

@@ -261,22 +261,22 @@ std::vector<PickedLine> TfrmSelectDBill::chosenLines() const
         const fb::Row& r = lines_.row(index);
         PickedLine line;
         line.billCode = lineBillCode_;
-        line.spCode = r[u"商品编码"].toString();
-        line.spName = r[u"商品名称"].toString();
-        line.spKg = r[u"规格型号"].toString();
-        line.spDw = r[u"计量单位"].toString();
-        line.spColor = r[u"颜色"].toString();
-        line.spPinPai = r[u"品牌"].toString();
-        line.spSn = r[u"条形码"].toString();
-        line.spQty = r[u"数量"].toDecimal();
-        line.spPrice = r[u"单价"].toDecimal();
+        line.code = r[u"商品编码"].toString();
+        line.name = r[u"商品名称"].toString();
+        line.spec = r[u"规格型号"].toString();
+        line.unit = r[u"计量单位"].toString();
+        line.colour = r[u"颜色"].toString();
+        line.brand = r[u"品牌"].toString();
+        line.barcode = r[u"条形码"].toString();
+        line.qty = r[u"数量"].toDecimal();
+        line.price = r[u"单价"].toDecimal();
         if (r.has(u"折扣"))
             line.jk = r[u"折扣"].toDecimal();
         if (r.has(u"折后价"))
             line.jkPrice = r[u"折后价"].toDecimal();
-        line.spMoney = r[u"金额"].toDecimal();
-        line.spNote = r[u"备注"].toString();
-        line.spInPrice = r[u"SPINPRICE"].toDecimal();
+        line.money = r[u"金额"].toDecimal();
+        line.note = r[u"备注"].toString();
+        line.inPrice = r[u"SPINPRICE"].toDecimal();
         out.push_back(line);
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/GoodsItem.h"
 #include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
@@ -13,22 +14,15 @@ class TDataGrid;
 class Tdm;
 
 // One goods line copied from an earlier bill.
-struct PickedLine {
+struct PickedLine : GoodsItem {
     QString billCode;
-    QString spCode;
-    QString spName;
-    QString spKg;
-    QString spDw;
-    QString spColor;
-    QString spPinPai;
-    QString spSn;
-    Decimal spQty;
-    Decimal spPrice;
+    Decimal qty;
+    Decimal price;
     std::optional<Decimal> jk;      // trade bills only
     std::optional<Decimal> jkPrice; // trade bills only
-    Decimal spMoney;
-    QString spNote;
-    Decimal spInPrice; // 0 for stock bills
+    Decimal money;
+    QString note;
+    Decimal inPrice; // 0 for stock bills
 };
 
 // The bill-line picker "单据选择": the bills of one kind in a date range and

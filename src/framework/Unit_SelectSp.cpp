@@ -466,31 +466,12 @@ std::vector<int> TfrmSelectSp::selectedRows() const
     return grid->selectedRows();
 }
 
-PickedGoods TfrmSelectSp::goodsOf(const fb::Row& row)
+std::vector<BillLines::Goods> TfrmSelectSp::chosenGoods() const
 {
-    PickedGoods g;
-    g.spCode = row[u"SPCODE"].toString();
-    g.spName = row[u"SPNAME"].toString();
-    g.spKg = row[u"SPKG"].toString();
-    g.spSn = row[u"SPSN"].toString();
-    g.spPinPai = row[u"SPPINPAI"].toString();
-    g.spColor = row[u"SPCOLOR"].toString();
-    g.spDw = row[u"SPDW"].toString();
-    g.spInPrice = row[u"SPINPRICE"].toDecimal();
-    g.spOutPrice = row[u"SPOUTPRICE"].toDecimal();
-    if (row.has(u"SPQTY"))
-        g.spQty = row[u"SPQTY"].toDecimal();
-    if (row.has(u"SPPRICE"))
-        g.spPrice = row[u"SPPRICE"].toDecimal();
-    return g;
-}
-
-std::vector<PickedGoods> TfrmSelectSp::chosenGoods() const
-{
-    std::vector<PickedGoods> out;
+    std::vector<BillLines::Goods> out;
     if (!FIsSelect)
         return out;
     for (int row : grid->selectedRows())
-        out.push_back(goodsOf(data_.row(row)));
+        out.push_back(BillLines::Goods::fromRow(data_.row(row)));
     return out;
 }

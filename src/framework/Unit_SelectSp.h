@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/BillLines.h"
 #include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
@@ -117,19 +118,6 @@ protected:
 };
 
 // One chosen goods row.
-struct PickedGoods {
-    QString spCode;
-    QString spName;
-    QString spKg;
-    QString spSn;
-    QString spPinPai;
-    QString spColor;
-    QString spDw;
-    Decimal spInPrice;
-    Decimal spOutPrice;
-    Decimal spQty;   // stock in the picker's warehouse, 0 without a stock row
-    Decimal spPrice; // stock cost price there
-};
 
 // The goods picker "商品选择": several goods may be chosen at once.
 class TfrmSelectSp : public TfrmSelectMasterBase {
@@ -155,8 +143,7 @@ public:
 
     // Chosen data-set rows and goods, in list order.
     std::vector<int> selectedRows() const;
-    std::vector<PickedGoods> chosenGoods() const;
-    static PickedGoods goodsOf(const fb::Row& row);
+    std::vector<BillLines::Goods> chosenGoods() const;
 
     // The condition of a key search (k = the quoted "%key%").
     static QString keySearchCondition(const QString& key);

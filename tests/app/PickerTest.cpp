@@ -275,8 +275,8 @@ TEST_F(PickerGoods, ChoosingHandsBackTheSelectedRowsOrTheCurrentOne)
         });
         EXPECT_TRUE(p.ShowSpInfo("JH"));
         ASSERT_EQ(p.chosenGoods().size(), 1u);
-        EXPECT_EQ(p.chosenGoods()[0].spCode, p.dataSet().row(2)[u"SPCODE"].toString());
-        EXPECT_EQ(p.chosenGoods()[0].spInPrice, Decimal::fromInt(2));
+        EXPECT_EQ(p.chosenGoods()[0].code, p.dataSet().row(2)[u"SPCODE"].toString());
+        EXPECT_EQ(p.chosenGoods()[0].inPrice, Decimal::fromInt(2));
     }
     {
         TfrmSelectSp p(t.dm);
@@ -294,8 +294,8 @@ TEST_F(PickerGoods, ChoosingHandsBackTheSelectedRowsOrTheCurrentOne)
         const auto goods = p.chosenGoods();
         ASSERT_EQ(goods.size(), 2u);
         const std::vector<int> rows = p.selectedRows();
-        EXPECT_EQ(goods[0].spCode, p.dataSet().row(rows[0])[u"SPCODE"].toString());
-        EXPECT_EQ(goods[1].spCode, p.dataSet().row(rows[1])[u"SPCODE"].toString());
+        EXPECT_EQ(goods[0].code, p.dataSet().row(rows[0])[u"SPCODE"].toString());
+        EXPECT_EQ(goods[1].code, p.dataSet().row(rows[1])[u"SPCODE"].toString());
     }
     {
         TfrmSelectSp p(t.dm);
@@ -408,7 +408,7 @@ TEST_F(PickerGoods, KeysOfTheKeyFieldAndTheGridAndTheSavedLayout)
     EXPECT_TRUE(p.FIsSelect);
     EXPECT_EQ(p.result(), QDialog::Accepted);
     ASSERT_EQ(p.chosenGoods().size(), 1u);
-    EXPECT_EQ(p.chosenGoods()[0].spName, "雪碧");
+    EXPECT_EQ(p.chosenGoods()[0].name, "雪碧");
     EXPECT_TRUE(QFile::exists(layout));
 }
 
@@ -783,31 +783,15 @@ TEST_F(PickerBills, ChoosingGivesTheSelectedBillsOrTheCurrentOne)
     EXPECT_EQ(bills[1].billCode, q.dataSet().row(q.grid->selectedRows()[1])[u"BILLCODE"].toString());
 }
 
-TEST_F(PickerBills, RecentPriceIsTheCurrentRowsPriceAsText)
+TEST_F(PickerBills, RecentPricesOpenOnThisMonthAndNeedGoodsAndPartner)
 {
     TfrmQueryPrice p(t.dm);
     EXPECT_EQ(p.windowTitle(), "近期价格比较");
     EXPECT_EQ(p.dtpBegin->date(), QDate(2024, 3, 1));
     EXPECT_EQ(p.dtpEnd->date(), QDate(2024, 3, 31));
-    DataSet& q = p.fdQueryPrice();
-    q.setSql("SELECT a.BILLCODE, a.DDATE, a.YSMONEY AS SPPRICE FROM BUSBILL a WHERE a.DDATE BETWEEN :dt1 AND :dt2 "
-             "ORDER BY a.BILLCODE");
-    q.setParams({{"dt1", QDate(2024, 3, 1)}, {"dt2", QDate(2024, 3, 31)}});
-    q.open(t.db());
-    p.sWhere = " WHERE a.CUSCODE='K1' AND a.BILLTYPE='XS'";
-    p.dtpBegin->setDate(QDate(2024, 2, 1));
-    p.dtpEnd->setDate(QDate(2024, 3, 10));
-    p.btnQuery->click();
-    EXPECT_EQ(sorted(column(q, u"BILLCODE")), (QStringList{"XS1", "XS5"}));
-    p.grid->setCurrentRow(static_cast<int>(column(q, u"BILLCODE").indexOf("XS5")));
-    p.btnSelect->click();
-    EXPECT_EQ(p.FstrPrice, "40");
-    EXPECT_FALSE(q.isOpen());
-    EXPECT_EQ(p.result(), QDialog::Accepted);
 
+    // Without goods and partner there is nothing to list or choose.
     TfrmQueryPrice empty(t.dm);
-    empty.fdQueryPrice().setSql("SELECT a.YSMONEY AS SPPRICE FROM BUSBILL a WHERE 1=0");
-    empty.fdQueryPrice().open(t.db());
     ui.queueModal([](QDialog& d) {
         static_cast<TfrmQueryPrice&>(d).selectClicked();
         return false;
@@ -838,6 +822,7 @@ TEST_F(PickerBills, RecentPricesOfOneGoodsAndPartnerWithTheirOwnDates)
         EXPECT_EQ(column(p.fdQueryPrice(), u"BILLCODE"), (QStringList{"XS1", "XS5"})); // newest first
         p.grid->setCurrentRow(1);
         p.btnSelect->click();
+        EXPECT_FALSE(p.fdQueryPrice().isOpen());
         return true;
     });
     EXPECT_EQ(p.ShowMe(), "2.5");
@@ -973,10 +958,10 @@ TEST_F(PickerBillLines, LinesFollowTheCurrentBillAndChosenOnesComeBack)
     const auto lines = p.chosenLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].billCode, "JH1");
-    EXPECT_EQ(lines[0].spCode, "G1");
-    EXPECT_EQ(lines[0].spQty, Decimal::fromInt(2));
+    EXPECT_EQ(lines[0].code, "G1");
+    EXPECT_EQ(lines[0].qty, Decimal::fromInt(2));
     EXPECT_EQ(lines[0].jkPrice, Decimal::parse(u"2.7"));
-    EXPECT_EQ(lines[0].spInPrice, Decimal::parse(u"2.5"));
+    EXPECT_EQ(lines[0].inPrice, Decimal::parse(u"2.5"));
 
     TfrmSelectDBill rk(t.dm);
     rk.FstrBillType = "RK";
@@ -985,8 +970,8 @@ TEST_F(PickerBillLines, LinesFollowTheCurrentBillAndChosenOnesComeBack)
     rk.okClicked();
     ASSERT_EQ(rk.chosenLines().size(), 1u);
     EXPECT_FALSE(rk.chosenLines()[0].jk.has_value());
-    EXPECT_EQ(rk.chosenLines()[0].spInPrice, Decimal::fromInt(0));
-    EXPECT_EQ(rk.chosenLines()[0].spMoney, Decimal::fromInt(6));
+    EXPECT_EQ(rk.chosenLines()[0].inPrice, Decimal::fromInt(0));
+    EXPECT_EQ(rk.chosenLines()[0].money, Decimal::fromInt(6));
 
     TfrmSelectDBill none(t.dm);
     none.FstrBillType = "TH";

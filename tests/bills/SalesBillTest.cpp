@@ -340,7 +340,7 @@ TEST_F(SalesBill, TextThatIsNoNumberIsRefusedAtTheCell)
         f.typeCell(0, ColQty, QStringLiteral("4"));
         f.typeCell(0, ColMoney, QStringLiteral("50"));
         EXPECT_EQ(cell(f, 0, ColJkPrice), QStringLiteral("12.50"));
-        EXPECT_EQ(cell(f, 0, ColPrice), QStringLiteral("15.62")); // 15.625 to even
+        EXPECT_EQ(cell(f, 0, ColPrice), QStringLiteral("15.63")); // 15.625, half away from zero
 
         f.edtYhMoney->setText(QStringLiteral("1..2"));
         f.btnSave->click();
