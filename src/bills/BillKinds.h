@@ -92,6 +92,12 @@ struct Kind {
     QString viewEmptyText;      // "查看" with no bill number
     QString settledText;        // reversal refused while a receipt or payment refers to the bill
 
+    bool startsAtSalePrices() const { return fill == FillPrice::Sale || fill == FillPrice::SaleOrCost; }
+    bool startsAtPurchasePrices() const
+    {
+        return fill == FillPrice::Purchase || fill == FillPrice::PurchaseOrCost || fill == FillPrice::StockQty;
+    }
+
     int columnCount() const;
     // The column of the amount and of the note in this kind's layout.
     int moneyColumn() const;

@@ -1,5 +1,7 @@
 #include "framework/Unit_SelectDBill.h"
 
+#include "bills/BillKinds.h"
+
 #include "framework/FormWidgets.h"
 
 #include "common/Common.h"
@@ -144,26 +146,22 @@ TfrmSelectDBill::TfrmSelectDBill(Tdm& dm, QWidget* parent) : TfrmBase(parent), d
 
 bool TfrmSelectDBill::isStockBill(const QString& billType)
 {
-    return billType == QStringLiteral("CK") || billType == QStringLiteral("RK");
+    const BillKinds::Kind* kind = BillKinds::find(billType);
+    return kind && kind->headTable == u"RKBILL";
 }
 
 QString TfrmSelectDBill::captionFlag(const QString& billType)
 {
-    static const QHash<QString, QString> flags{
-        {QStringLiteral("XS"), QStringLiteral("SXCH")}, {QStringLiteral("XT"), QStringLiteral("SXTH")},
-        {QStringLiteral("JH"), QStringLiteral("CKJH")}, {QStringLiteral("TH"), QStringLiteral("CKTH")},
-        {QStringLiteral("RK"), QStringLiteral("SPRK")}, {QStringLiteral("CK"), QStringLiteral("SPCK")},
-    };
-    return flags.value(billType.trimmed().toUpper());
+    const BillKinds::Kind* kind = BillKinds::find(billType);
+    return kind ? kind->captionFlag : QString();
 }
 
-QString TfrmSelectDBill::billListSql(const QString& billType, const QDate& begin, const QDate& end)
+QString TfrmSelectDBill::billListSql(const QString& billType)
 {
     const bool stock = isStockBill(billType);
     return QStringLiteral("SELECT ") + selected(kBillColumns, stock).join(QStringLiteral(", "))
            + QStringLiteral(" FROM ") + (stock ? QStringLiteral("RKBILL") : QStringLiteral("BUSBILL"))
-           + QStringLiteral(" WHERE BILLTYPE=") + QuotedStr(billType) + QStringLiteral(" AND dDate BETWEEN ")
-           + ListSearch::dateLiteral(begin) + QStringLiteral(" AND ") + ListSearch::dateLiteral(end);
+           + QStringLiteral(" WHERE BILLTYPE=:kind AND dDate BETWEEN :dt1 AND :dt2");
 }
 
 QString TfrmSelectDBill::lineSql(const QString& billType)
@@ -195,7 +193,10 @@ bool TfrmSelectDBill::ShowMe()
 
 void TfrmSelectDBill::queryClicked()
 {
-    bills_.setSql(billListSql(FstrBillType, dtpBegin->date(), dtpEnd->date()));
+    bills_.setSql(billListSql(FstrBillType));
+    bills_.setParams({{QStringLiteral("kind"), FstrBillType.trimmed().toUpper()},
+                      {QStringLiteral("dt1"), dtpBegin->date()},
+                      {QStringLiteral("dt2"), dtpEnd->date()}});
     openReporting(bills_, dm_.db());
     {
         // The refresh makes the first bill current; its lines are loaded below.

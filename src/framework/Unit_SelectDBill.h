@@ -70,7 +70,8 @@ public:
     static bool isStockBill(const QString& billType);
     // The flag the list of a kind of bill keeps its column captions under.
     static QString captionFlag(const QString& billType);
-    static QString billListSql(const QString& billType, const QDate& begin, const QDate& end);
+    // With :kind, :dt1 and :dt2.
+    static QString billListSql(const QString& billType);
     static QString lineSql(const QString& billType);
 
 private:

@@ -3,6 +3,7 @@
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
+#include "bills/BillKinds.h"
 #include "bills/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
@@ -25,11 +26,6 @@
 namespace {
 
 const QString kLoading = QStringLiteral("正在载入数据，请稍后......");
-
-const QStringList kPurchaseKinds = {QStringLiteral("JH"), QStringLiteral("RK"), QStringLiteral("PD"),
-                                    QStringLiteral("DB"), QStringLiteral("SC"), QStringLiteral("LT"),
-                                    QStringLiteral("TH"), QStringLiteral("LR")};
-const QStringList kSaleKinds = {QStringLiteral("XS"), QStringLiteral("CK"), QStringLiteral("XT")};
 
 // What the picker shows of a goods item; class ids, the spare fields and the
 // bookkeeping columns stay out of sight.
@@ -406,14 +402,17 @@ void TfrmSelectSp::prepare(const QString& AstrBillType)
     applyCaptions();
 
     const bool stock = !FCKName.isEmpty();
-    const bool purchase = kPurchaseKinds.contains(AstrBillType);
+    // The bill kind says which prices its lines start from.
+    const BillKinds::Kind* kind = BillKinds::find(AstrBillType);
+    const bool purchase = kind && kind->startsAtPurchasePrices();
+    const bool sale = kind && kind->startsAtSalePrices();
     const auto show = [this](QStringView field, bool visible) {
         if (const int column = grid->columnIndex(field); column >= 0)
             grid->setColumnVisible(column, visible);
     };
     show(u"SPQTY", stock);
     show(u"SPINPRICE", purchase);
-    show(u"SPOUTPRICE", kSaleKinds.contains(AstrBillType));
+    show(u"SPOUTPRICE", sale);
     // The average cost is the shop's own business: purchase bills may show
     // it, a sales counter (where the customer looks on) never does.
     show(u"SPPRICE", stock && purchase);

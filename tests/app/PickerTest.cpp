@@ -149,10 +149,10 @@ TEST_F(PickerGoods, PriceColumnsFollowTheBillKind)
         bool in;
         bool out;
     };
-    const Case cases[] = {{"JH", true, false}, {"RK", true, false}, {"PD", true, false}, {"DB", true, false},
-                          {"SC", true, false}, {"LT", true, false}, {"TH", true, false}, {"LR", true, false},
-                          {"XS", false, true}, {"CK", false, true}, {"XT", false, true}, {"", false, false},
-                          {"ZZ", false, false}};
+    // Codes of no bill of this program ("SC", "ZZ") show neither price.
+    const Case cases[] = {{"JH", true, false}, {"RK", true, false},  {"PD", true, false}, {"DB", true, false},
+                          {"TH", true, false}, {"XS", false, true},  {"CK", false, true}, {"XT", false, true},
+                          {"", false, false},  {"SC", false, false}, {"ZZ", false, false}};
     for (const Case& c : cases) {
         TfrmSelectSp p(t.dm);
         p.prepare(QString::fromUtf8(c.kind));
