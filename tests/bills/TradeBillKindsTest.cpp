@@ -9,6 +9,8 @@
 #include "bills/Unit_SXTHBill.h"
 #include "bills/Unit_TradeBillList.h"
 #include "framework/Unit_SelectDBill.h"
+#include "reports/print/PrintScreens.h"
+#include "reports/print/Unit_BillReport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -354,6 +356,45 @@ TEST_F(TradeKinds, TotalsTooLargeToStoreAreRefusedAndNothingIsWritten)
     f.AddRecord();
     ui.expectNothingMore();
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
+}
+
+TEST_F(TradeKinds, EachKindPrintsFromItsScreenWithItsStartingTemplates)
+{
+    registerPrintScreens();
+    struct Case {
+        std::function<std::unique_ptr<TfrmTradeBillForm>(Tdm&)> make;
+        const char* firstTemplate;
+    };
+    const Case cases[] = {
+        {[](Tdm& dm) { return std::make_unique<TfrmSXCHBill>(dm); }, "销售送货单(A4标准)"},
+        {[](Tdm& dm) { return std::make_unique<TfrmSXTHBill>(dm); }, "销售退货单(A4标准)"},
+        {[](Tdm& dm) { return std::make_unique<TfrmCKJHBill>(dm); }, "采购进货单(A4标准)"},
+        {[](Tdm& dm) { return std::make_unique<TfrmCKTHBill>(dm); }, "采购退货单(A4标准)"},
+    };
+    for (const Case& c : cases) {
+        auto f = c.make(t.dm);
+        SCOPED_TRACE(f->kind().code.toStdString());
+        inScreen([&] {
+            chooseCustomer(*f);
+            line(*f, 0, QStringLiteral("G1"), QStringLiteral("1"));
+            ui.queueNo();
+            f->btnSave->click();
+            ui.expectQuestion(kAskConfirm);
+            ui.queueModal([&](QDialog& d) {
+                auto* report = dynamic_cast<TfrmBillReport*>(&d);
+                EXPECT_NE(report, nullptr);
+                if (report) {
+                    EXPECT_FALSE(report->entries().empty());
+                    if (!report->entries().empty())
+                        EXPECT_EQ(report->entries()[0].name, QString::fromUtf8(c.firstTemplate));
+                }
+                return false;
+            });
+            f->btnPrint->click();
+        });
+        f->AddRecord();
+    }
+    ui.expectNothingMore();
 }
 
 } // namespace
