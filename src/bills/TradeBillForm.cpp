@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,12 +83,7 @@ TfrmTradeBillForm::TfrmTradeBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidg
     btnCustom = makeButton(QStringLiteral("..."), "btnCustom", this);
     btnCustom->setAccessibleName(QStringLiteral("选择") + kind.party);
     btnCustom->setMaximumWidth(30);
-    auto* custom = new QWidget(this);
-    auto* customRow = new QHBoxLayout(custom);
-    customRow->setContentsMargins(0, 0, 0, 0);
-    customRow->setSpacing(0);
-    customRow->addWidget(edtCustom, 1);
-    customRow->addWidget(btnCustom);
+    QWidget* custom = withPicker(edtCustom, btnCustom);
     edtAddr = lineEdit(this, "edtAddr");
     edtPhone = lineEdit(this, "edtPhone");
     edtMan = lineEdit(this, "edtMan");

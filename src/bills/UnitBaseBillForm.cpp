@@ -146,13 +146,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget
     addHeaderField(QStringLiteral("单据编号"), edtBillCode, 0, 0);
     addHeaderField(QStringLiteral("业务日期"), dtpDate, 0, 1);
     addHeaderField(QStringLiteral("自定义单号"), edtMyBillCode, 0, 2);
-    auto* emp = new QWidget(this);
-    auto* empRow = new QHBoxLayout(emp);
-    empRow->setContentsMargins(0, 0, 0, 0);
-    empRow->setSpacing(0);
-    empRow->addWidget(edtEmp, 1);
-    empRow->addWidget(btnEmp);
-    addHeaderField(QStringLiteral("经手人"), emp, 0, 3)->setBuddy(edtEmp);
+    addHeaderField(QStringLiteral("经手人"), withPicker(edtEmp, btnEmp), 0, 3)->setBuddy(edtEmp);
     edtEmp->setAccessibleName(QStringLiteral("经手人"));
 
     auto* toolbar = new QHBoxLayout;
@@ -256,6 +250,17 @@ QLabel* TfrmBaseBillForm::addHeaderField(const QString& caption, QWidget* field,
     headerGrid->addWidget(label, row, column * 2);
     headerGrid->addWidget(field, row, column * 2 + 1, 1, span * 2 - 1);
     return label;
+}
+
+QWidget* TfrmBaseBillForm::withPicker(QLineEdit* field, QPushButton* picker)
+{
+    auto* both = new QWidget(this);
+    auto* row = new QHBoxLayout(both);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(field, 1);
+    row->addWidget(picker);
+    return both;
 }
 
 QLabel* TfrmBaseBillForm::addFooterField(const QString& caption, QWidget* field, int row, int column, int span)

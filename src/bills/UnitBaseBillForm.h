@@ -179,6 +179,8 @@ protected:
     // A caption and its field in the header, `column` counting pairs.
     QLabel* addHeaderField(const QString& caption, QWidget* field, int row, int column, int span = 1);
     QLabel* addFooterField(const QString& caption, QWidget* field, int row, int column, int span = 1);
+    // A field with its "..." picker button on its right.
+    QWidget* withPicker(QLineEdit* field, QPushButton* picker);
     // A command of the "更多" menu.
     QAction* addMoreCommand(const QString& caption, const char* name);
     TWarehouseCombo* makeWarehouseCombo(const char* name);
