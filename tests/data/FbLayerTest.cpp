@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <limits>
 
 using fb::Params;
 using fb::Value;
@@ -232,6 +233,111 @@ TEST_F(FbLayer, BatchReturnsTheSummedAffectedRowCount)
         fb::Statement st(db, QString::fromUtf8(c.sql));
         EXPECT_EQ(st.executeBatch(tr, {{{"ck", QStringLiteral("甲库")}}}), c.rows) << c.sql;
     }
+}
+
+TEST_F(FbLayer, BatchesOfEverySizeWriteEveryRowExactly)
+{
+    // Four parameters a row: blocks of 256 rows.
+    fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) "
+                                            "VALUES (:ck, :sp, :name, :q)"));
+    for (int rows : {0, 1, 2, 255, 256, 257, 1000}) {
+        SCOPED_TRACE(rows);
+        fb::Transaction tr(db);
+        std::vector<Params> batch;
+        for (int i = 0; i < rows; ++i)
+            batch.push_back({{"ck", QStringLiteral("库%1").arg(rows)},
+                             {"sp", QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'))},
+                             {"name", i % 3 == 0 ? Value() : Value(QStringLiteral("商品%1").arg(i))},
+                             {"q", Decimal::fromInt(i)}});
+        EXPECT_EQ(insert.executeBatch(tr, batch), rows);
+        const auto stored = fb::query(tr,
+                                      QStringLiteral("SELECT SPCODE, SPNAME, SPQTY FROM STOCKINFO WHERE CKNAME=:ck "
+                                                     "ORDER BY SPCODE"),
+                                      {{"ck", QStringLiteral("库%1").arg(rows)}});
+        ASSERT_EQ(static_cast<int>(stored.size()), rows);
+        for (int i = 0; i < rows; ++i) {
+            EXPECT_EQ(stored[i][0].toString(), QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')));
+            EXPECT_EQ(stored[i][1].isNull(), i % 3 == 0);
+            EXPECT_EQ(stored[i][2].toDecimal(), Decimal::fromInt(i));
+        }
+        tr.commit();
+    }
+}
+
+TEST_F(FbLayer, BatchesKeepEdgeValuesAndCountWhatTheyChanged)
+{
+    fb::Transaction tr(db);
+    fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
+                                            "VALUES (:ck, :sp, :name, :q, :p)"));
+    const QString longest = QString(500, QChar(0x94A2)); // 500 × "钢", the column's length
+    const Decimal largest = Decimal::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Decimal smallest = Decimal::fromRaw(std::numeric_limits<std::int64_t>::min() + 1);
+    const std::vector<Params> rows{
+        {{"ck", QStringLiteral("边")}, {"sp", QStringLiteral("A")}, {"name", longest}, {"q", largest}, {"p", smallest}},
+        {{"ck", QStringLiteral("边")},
+         {"sp", QStringLiteral("B")},
+         {"name", Value()},
+         {"q", Value()},
+         {"p", Decimal::parse(u"0.0001")}}};
+    ASSERT_EQ(insert.executeBatch(tr, rows), 2);
+    const auto a = fb::queryOne(tr, QStringLiteral("SELECT SPNAME, SPQTY, SPPRICE FROM STOCKINFO WHERE SPCODE='A'"));
+    EXPECT_EQ((*a)[0].toString(), longest);
+    EXPECT_EQ((*a)[1].toDecimal(), largest);
+    EXPECT_EQ((*a)[2].toDecimal(), smallest);
+    const auto b = fb::queryOne(tr, QStringLiteral("SELECT SPNAME, SPQTY, SPPRICE FROM STOCKINFO WHERE SPCODE='B'"));
+    EXPECT_TRUE((*b)[0].isNull());
+    EXPECT_TRUE((*b)[1].isNull());
+    EXPECT_EQ((*b)[2].toDecimal(), Decimal::parse(u"0.0001"));
+
+    // A text longer than the column fails the whole batch.
+    EXPECT_THROW((void)insert.executeBatch(tr, {{{"ck", QStringLiteral("边")},
+                                                 {"sp", QStringLiteral("C")},
+                                                 {"name", longest + QStringLiteral("钢")},
+                                                 {"q", Value()},
+                                                 {"p", Value()}},
+                                                {{"ck", QStringLiteral("边")},
+                                                 {"sp", QStringLiteral("D")},
+                                                 {"name", Value()},
+                                                 {"q", Value()},
+                                                 {"p", Value()}}}),
+                 fb::Error);
+    EXPECT_EQ(fb::queryOne(tr, QStringLiteral("SELECT COUNT(*) FROM STOCKINFO WHERE CKNAME='边'")).value()[0].toInt(),
+              2);
+}
+
+TEST_F(FbLayer, AMissedRowInAMiddleChunkShowsInTheCountAndAFailedChunkWritesNothing)
+{
+    {
+        fb::Transaction tr(db);
+        fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('库', :sp, 1)"));
+        std::vector<Params> rows;
+        for (int i = 0; i < 700; ++i)
+            rows.push_back({{"sp", QStringLiteral("S%1").arg(i)}});
+        ASSERT_EQ(insert.executeBatch(tr, rows), 700);
+        tr.commit();
+    }
+    // Two parameters a row: chunks of 256; row 300 names no stock row.
+    fb::Transaction tr(db);
+    fb::Statement update(db, QStringLiteral("UPDATE STOCKINFO SET SPQTY=SPQTY+1 WHERE CKNAME=:ck AND SPCODE=:sp"));
+    std::vector<Params> updates;
+    for (int i = 0; i < 700; ++i)
+        updates.push_back({{"ck", QStringLiteral("库")}, {"sp", QStringLiteral("S%1").arg(i == 300 ? 9999 : i)}});
+    EXPECT_EQ(update.executeBatch(tr, updates), 699);
+    // The caller that expected 700 rolls back: nothing stays.
+    tr.rollback();
+
+    fb::Transaction again(db);
+    fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('库', :sp, 1)"));
+    std::vector<Params> clash;
+    for (int i = 0; i < 600; ++i) // row 400 is already stored: its chunk fails whole
+        clash.push_back({{"sp", i == 400 ? QStringLiteral("S5") : QStringLiteral("N%1").arg(i)}});
+    EXPECT_THROW((void)insert.executeBatch(again, clash), fb::Error);
+    again.rollback();
+
+    fb::Transaction check(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    const auto r = fb::queryOne(check, QStringLiteral("SELECT COUNT(*), SUM(SPQTY) FROM STOCKINFO"));
+    EXPECT_EQ((*r)[0].toInt(), 700);
+    EXPECT_EQ((*r)[1].toDecimal(), Decimal::fromInt(700));
 }
 
 TEST_F(FbLayer, PagesFollowTheStatementsOrder)

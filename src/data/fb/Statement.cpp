@@ -6,8 +6,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 
 using namespace Firebird;
 
@@ -126,6 +128,121 @@ QString decodeText(const char* data, unsigned length, unsigned charset)
     return QString::fromUtf8(data, static_cast<qsizetype>(length));
 }
 
+// Many rows of one INSERT, UPDATE or DELETE travel as one EXECUTE BLOCK: a
+// chunk of rows costs one round trip to a server instead of one per row. The
+// limits keep a block well below the engine's request size.
+constexpr size_t kMaxBlockRows = 256;
+constexpr size_t kMaxBlockParams = 4000;
+
+bool blockable(unsigned statementType, const QString& sql)
+{
+    if (statementType != isc_info_sql_stmt_insert && statementType != isc_info_sql_stmt_update
+        && statementType != isc_info_sql_stmt_delete)
+        return false;
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"));
+    return !returning.match(codeOnly(sql)).hasMatch();
+}
+
+// The declared type of a block parameter standing for a parameter of the
+// engine's type; empty for a type the block cannot declare.
+QString declaredType(const Field& f)
+{
+    const auto charsetName = [](unsigned charset) -> std::pair<QString, unsigned> {
+        switch (charset & 0xFF) {
+        case 0: return {QStringLiteral("NONE"), 1};
+        case 1: return {QStringLiteral("OCTETS"), 1};
+        case 2: return {QStringLiteral("ASCII"), 1};
+        case 3: return {QStringLiteral("UNICODE_FSS"), 3};
+        case 4: return {QStringLiteral("UTF8"), 4};
+        default: return {QString(), 0};
+        }
+    };
+    switch (f.type) {
+    case SQL_VARYING:
+    case SQL_TEXT: {
+        const auto [name, bytesPerChar] = charsetName(f.charset);
+        if (name.isEmpty())
+            return {};
+        const unsigned chars = std::max<unsigned>(1, f.length / bytesPerChar);
+        return QStringLiteral("VARCHAR(%1) CHARACTER SET %2").arg(chars).arg(name);
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (f.scale < 0)
+            return QStringLiteral("NUMERIC(18, %1)").arg(-f.scale);
+        return f.type == SQL_SHORT  ? QStringLiteral("SMALLINT")
+               : f.type == SQL_LONG ? QStringLiteral("INTEGER")
+                                    : QStringLiteral("BIGINT");
+    case SQL_FLOAT: return QStringLiteral("FLOAT");
+    case SQL_DOUBLE: return QStringLiteral("DOUBLE PRECISION");
+    case SQL_TIMESTAMP: return QStringLiteral("TIMESTAMP");
+    case SQL_TYPE_DATE: return QStringLiteral("DATE");
+    case SQL_TYPE_TIME: return QStringLiteral("TIME");
+    case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
+    case SQL_BLOB:
+        if (f.subType == 1) {
+            const auto [name, bytesPerChar] = charsetName(f.charset);
+            return name.isEmpty() ? QString() : QStringLiteral("BLOB SUB_TYPE TEXT CHARACTER SET %1").arg(name);
+        }
+        return QStringLiteral("BLOB SUB_TYPE %1").arg(f.subType);
+    default: return {};
+    }
+}
+
+// The positions of the "?" markers outside literals, quoted names and comments.
+std::vector<qsizetype> markers(const QString& sql)
+{
+    std::vector<qsizetype> at;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            for (++i; i < n && sql[i] != c; ++i) {}
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 1;
+        } else if (c == QLatin1Char('?')) {
+            at.push_back(i);
+        }
+    }
+    return at;
+}
+
+// EXECUTE BLOCK running `sql` (positional markers) once for each of `rows`
+// rows, returning the rows it changed in CNT.
+QString blockSql(const QString& sql, const QStringList& types, size_t rows)
+{
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    const std::vector<qsizetype> at = markers(body);
+    QString head = QStringLiteral("EXECUTE BLOCK (");
+    QString code = QStringLiteral(") RETURNS (CNT BIGINT) AS BEGIN CNT = 0;\n");
+    for (size_t r = 0; r < rows; ++r) {
+        QString statement = body;
+        // From the last marker back, so earlier positions stay valid.
+        for (size_t k = at.size(); k-- > 0;)
+            statement.replace(at[k], 1, QStringLiteral(":B$%1_%2").arg(r).arg(k));
+        for (size_t k = 0; k < at.size(); ++k)
+            head += QStringLiteral("%1B$%2_%3 %4 = ?")
+                        .arg(r == 0 && k == 0 ? QString() : QStringLiteral(", "))
+                        .arg(r)
+                        .arg(k)
+                        .arg(types.at(static_cast<qsizetype>(k)));
+        code += statement + QStringLiteral(";\nCNT = CNT + ROW_COUNT;\n");
+    }
+    return head + code + QStringLiteral("SUSPEND;\nEND");
+}
+
+bool isRequestTooLarge(const Error& e)
+{
+    return e.message().contains(QLatin1String("request size limit"), Qt::CaseInsensitive)
+           || e.message().contains(QLatin1String("too many"), Qt::CaseInsensitive);
+}
 } // namespace
 
 struct Statement::Impl {
@@ -150,6 +267,9 @@ struct Statement::Impl {
     std::vector<Field> inFields;
     std::vector<unsigned char> inBuffer;
     std::vector<QByteArray> encoded; // text parameters as sent
+
+    // EXECUTE BLOCKs of this statement by number of rows, prepared once.
+    std::map<size_t, std::unique_ptr<Statement>> blocks;
 
     ~Impl() { releaseStatement(); }
 
@@ -574,13 +694,22 @@ struct Statement::Impl {
     }
 };
 
-Statement::Statement(const Database& db, const QString& sql) : impl_(std::make_unique<Impl>())
+Statement::Statement(const Database& db, const QString& sql) : Statement(db, sql, false) {}
+
+Statement::Statement(const Database& db, const QString& sql, bool positionalOnly) : impl_(std::make_unique<Impl>())
 {
     if (!db.isValid())
         throw Error(QStringLiteral("数据库连接未建立。"));
     impl_->db = db;
     impl_->originalSql = sql;
-    impl_->parsed = NamedParams::parse(sql);
+    if (positionalOnly) {
+        // PSQL of our own: its ":name" are the block's variables.
+        impl_->parsed.sql = sql;
+        for (size_t i = markers(sql).size(); i > 0; --i)
+            impl_->parsed.names << QString();
+    } else {
+        impl_->parsed = NamedParams::parse(sql);
+    }
     impl_->values.resize(impl_->parsed.names.size());
 }
 
@@ -645,11 +774,73 @@ qint64 Statement::execute(Transaction& tr)
 
 qint64 Statement::executeBatch(Transaction& tr, const std::vector<Params>& batch)
 {
+    if (batch.size() >= 2 && !impl_->parsed.names.isEmpty()) {
+        impl_->prepare(tr);
+        if (blockable(impl_->statementType, impl_->parsed.sql))
+            if (const auto total = executeInBlocks(tr, batch))
+                return *total;
+    }
     qint64 total = 0;
     for (const Params& params : batch) {
         clearParams();
         set(params);
         total += impl_->run(tr, nullptr);
+    }
+    return total;
+}
+
+std::optional<qint64> Statement::executeInBlocks(Transaction& tr, const std::vector<Params>& batch)
+{
+    Impl& d = *impl_;
+    const qsizetype perRow = d.parsed.names.size();
+    QStringList types;
+    for (const Field& f : d.engineFields) {
+        types << declaredType(f);
+        if (types.back().isEmpty())
+            return std::nullopt; // a type a block cannot declare: row by row
+    }
+    // Which positions each name fills, as set() does.
+    const auto positionsOf = [&](const QString& name) {
+        std::vector<qsizetype> at;
+        for (qsizetype k = 0; k < perRow; ++k)
+            if (d.parsed.names.at(k).compare(name, Qt::CaseInsensitive) == 0)
+                at.push_back(k);
+        return at;
+    };
+    size_t chunk = std::clamp<size_t>(kMaxBlockParams / static_cast<size_t>(perRow), 1, kMaxBlockRows);
+    qint64 total = 0;
+    size_t done = 0;
+    while (done < batch.size()) {
+        const size_t rows = std::min(chunk, batch.size() - done);
+        auto& block = d.blocks[rows];
+        if (!block)
+            block.reset(new Statement(d.db, blockSql(d.parsed.sql, types, rows), true));
+        block->clearParams();
+        for (size_t r = 0; r < rows; ++r) {
+            for (const auto& [name, value] : batch[done + r]) {
+                const auto at = positionsOf(name);
+                if (at.empty())
+                    throw Error(QStringLiteral("语句没有参数“%1”：%2").arg(name, d.originalSql));
+                for (qsizetype k : at)
+                    block->set(static_cast<int>(r * static_cast<size_t>(perRow) + static_cast<size_t>(k)), value);
+            }
+        }
+        std::optional<Row> counted;
+        try {
+            counted = block->executeReturning(tr);
+        } catch (const Error& e) {
+            // A block the engine finds too large is tried again in halves;
+            // nothing of it was written.
+            if (!isRequestTooLarge(e) || rows == 1)
+                throw;
+            d.blocks.erase(rows);
+            chunk = std::max<size_t>(1, rows / 2);
+            continue;
+        }
+        if (!counted || counted->size() != 1)
+            throw Error(QStringLiteral("批量语句没有返回行数：%1").arg(d.originalSql));
+        total += (*counted)[0].toInt();
+        done += rows;
     }
     return total;
 }

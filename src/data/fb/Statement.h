@@ -44,7 +44,9 @@ public:
     // deleted (for a SELECT, the number of rows it returned).
     qint64 execute(Transaction& tr);
     // Runs the statement once per parameter set and returns the summed count
-    // of affected rows, so callers can compare it with the number queued.
+    // of affected rows, so callers can compare it with the number queued. An
+    // INSERT, UPDATE or DELETE goes in chunks of rows, one EXECUTE BLOCK each,
+    // so a server sees a round trip per chunk rather than per row.
     qint64 executeBatch(Transaction& tr, const std::vector<Params>& batch);
     // INSERT/UPDATE ... RETURNING: the returned row, if any.
     std::optional<Row> executeReturning(Transaction& tr);
@@ -66,6 +68,12 @@ public:
     static qint64 preparedCount();
 
 private:
+    // With `positionalOnly` the text is taken as it is, "?" being its only
+    // parameters.
+    Statement(const Database& db, const QString& sql, bool positionalOnly);
+    // nullopt when the statement's parameters cannot be declared in a block.
+    std::optional<qint64> executeInBlocks(Transaction& tr, const std::vector<Params>& batch);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
