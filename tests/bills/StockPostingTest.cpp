@@ -184,9 +184,7 @@ TEST_F(Posting, TheNumberOfStatementsDoesNotGrowWithTheLines)
     };
     const qint64 small = prepared("JH-S", 4);
     EXPECT_EQ(prepared("JH-L", 200), small);
-    // header, lines, stock, inserts and updates (each with the block that
-    // carries its rows), header update
-    EXPECT_LE(small, 8);
+    EXPECT_LE(small, 6); // header, lines, stock, inserts, updates, header update
 }
 
 TEST_F(Posting, RefusalsAndFailuresChangeNothing)

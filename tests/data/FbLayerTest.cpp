@@ -235,7 +235,15 @@ TEST_F(FbLayer, BatchReturnsTheSummedAffectedRowCount)
     }
 }
 
-TEST_F(FbLayer, BatchesOfEverySizeWriteEveryRowExactly)
+// The embedded engine writes batches row by row unless told otherwise; these
+// tests run the blocks a server connection uses.
+class FbBlocks : public FbLayer {
+protected:
+    FbBlocks() { fb::Statement::setBlockWrites(fb::Statement::BlockWrites::Always); }
+    ~FbBlocks() override { fb::Statement::setBlockWrites(fb::Statement::BlockWrites::ServerOnly); }
+};
+
+TEST_F(FbBlocks, BatchesOfEverySizeWriteEveryRowExactly)
 {
     // Four parameters a row: blocks of 256 rows.
     fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) "
@@ -264,7 +272,7 @@ TEST_F(FbLayer, BatchesOfEverySizeWriteEveryRowExactly)
     }
 }
 
-TEST_F(FbLayer, BatchesKeepEdgeValuesAndCountWhatTheyChanged)
+TEST_F(FbBlocks, BatchesKeepEdgeValuesAndCountWhatTheyChanged)
 {
     fb::Transaction tr(db);
     fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) "
@@ -305,7 +313,7 @@ TEST_F(FbLayer, BatchesKeepEdgeValuesAndCountWhatTheyChanged)
               2);
 }
 
-TEST_F(FbLayer, AMissedRowInAMiddleChunkShowsInTheCountAndAFailedChunkWritesNothing)
+TEST_F(FbBlocks, AMissedRowInAMiddleChunkShowsInTheCountAndAFailedChunkWritesNothing)
 {
     {
         fb::Transaction tr(db);

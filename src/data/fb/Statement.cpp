@@ -18,6 +18,7 @@ namespace fb {
 namespace {
 
 std::atomic<qint64> preparedStatements{0};
+std::atomic<Statement::BlockWrites> blockWrites{Statement::BlockWrites::ServerOnly};
 
 constexpr unsigned kMaxVarchar = 32765;
 constexpr unsigned kBlobSegment = 32768;
@@ -762,6 +763,11 @@ void Statement::clearParams()
         v.reset();
 }
 
+void Statement::setBlockWrites(BlockWrites policy)
+{
+    blockWrites = policy;
+}
+
 qint64 Statement::preparedCount()
 {
     return preparedStatements.load();
@@ -774,7 +780,10 @@ qint64 Statement::execute(Transaction& tr)
 
 qint64 Statement::executeBatch(Transaction& tr, const std::vector<Params>& batch)
 {
-    if (batch.size() >= 2 && !impl_->parsed.names.isEmpty()) {
+    const BlockWrites policy = blockWrites.load();
+    const bool blocks =
+        policy == BlockWrites::Always || (policy == BlockWrites::ServerOnly && !impl_->db.params().isEmbedded());
+    if (blocks && batch.size() >= 2 && !impl_->parsed.names.isEmpty()) {
         impl_->prepare(tr);
         if (blockable(impl_->statementType, impl_->parsed.sql))
             if (const auto total = executeInBlocks(tr, batch))

@@ -63,6 +63,12 @@ public:
     // The statement text with the paging clause appended.
     static QString pagedSql(const QString& sql, qint64 skip, qint64 count);
 
+    // When batches go as EXECUTE BLOCKs. A block saves round trips but costs
+    // the engine a compile, so by default only connections to a server use
+    // them; the embedded engine has no round trips to save.
+    enum class BlockWrites { ServerOnly, Always, Never };
+    static void setBlockWrites(BlockWrites policy);
+
     // How many statements this process has prepared so far: the measure of
     // "a fixed number of statements" in tests and benchmarks.
     static qint64 preparedCount();
