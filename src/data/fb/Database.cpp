@@ -2,6 +2,7 @@
 
 #include "data/fb/Database_p.h"
 #include "data/fb/Error.h"
+#include "data/fb/Statement.h"
 
 #include <QByteArray>
 
@@ -101,6 +102,7 @@ QString ConnectionParams::connectionString() const
 
 Database::Impl::~Impl()
 {
+    blocks.clear();
     releaseQuietly(attachment);
 }
 
@@ -120,6 +122,13 @@ Database& Database::operator=(const Database&) = default;
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 Database::Database(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Database Database::unowned() const
+{
+    // The aliasing constructor with no owner: a handle that does not keep
+    // the connection alive.
+    return Database(std::shared_ptr<Impl>(std::shared_ptr<Impl>(), impl_.get()));
+}
 
 Database Database::attach(const ConnectionParams& params)
 {

@@ -71,6 +71,10 @@ public:
     // the value they were prepared under.
     int generation() const;
 
+    // A handle on the same connection that does not keep it alive, for what
+    // the connection itself holds (its cached statements).
+    Database unowned() const;
+
     struct Impl;
     Impl* impl() const { return impl_.get(); }
 

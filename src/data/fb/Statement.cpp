@@ -132,8 +132,10 @@ QString decodeText(const char* data, unsigned length, unsigned charset)
 // Many rows of one INSERT, UPDATE or DELETE travel as one EXECUTE BLOCK: a
 // chunk of rows costs one round trip to a server instead of one per row. The
 // limits keep a block well below the engine's request size.
-constexpr size_t kMaxBlockRows = 256;
-constexpr size_t kMaxBlockParams = 4000;
+// Blocks come in a few sizes, so one prepared block serves every batch up to
+// its size (rows beyond the batch are skipped by the block itself).
+constexpr size_t kBlockSizes[] = {4, 16, 64, 256};
+constexpr size_t kMaxBlockParams = 6000;
 
 bool blockable(unsigned statementType, const QString& sql)
 {
@@ -213,15 +215,16 @@ std::vector<qsizetype> markers(const QString& sql)
     return at;
 }
 
-// EXECUTE BLOCK running `sql` (positional markers) once for each of `rows`
-// rows, returning the rows it changed in CNT.
+// EXECUTE BLOCK running `sql` (positional markers) for up to `rows` rows: the
+// first parameter N says how many of them the call fills. CNT returns the
+// rows changed.
 QString blockSql(const QString& sql, const QStringList& types, size_t rows)
 {
     QString body = sql.trimmed();
     while (body.endsWith(QLatin1Char(';')))
         body.chop(1);
     const std::vector<qsizetype> at = markers(body);
-    QString head = QStringLiteral("EXECUTE BLOCK (");
+    QString head = QStringLiteral("EXECUTE BLOCK (N INTEGER = ?");
     QString code = QStringLiteral(") RETURNS (CNT BIGINT) AS BEGIN CNT = 0;\n");
     for (size_t r = 0; r < rows; ++r) {
         QString statement = body;
@@ -229,14 +232,26 @@ QString blockSql(const QString& sql, const QStringList& types, size_t rows)
         for (size_t k = at.size(); k-- > 0;)
             statement.replace(at[k], 1, QStringLiteral(":B$%1_%2").arg(r).arg(k));
         for (size_t k = 0; k < at.size(); ++k)
-            head += QStringLiteral("%1B$%2_%3 %4 = ?")
-                        .arg(r == 0 && k == 0 ? QString() : QStringLiteral(", "))
-                        .arg(r)
-                        .arg(k)
-                        .arg(types.at(static_cast<qsizetype>(k)));
-        code += statement + QStringLiteral(";\nCNT = CNT + ROW_COUNT;\n");
+            head += QStringLiteral(", B$%1_%2 %3 = ?").arg(r).arg(k).arg(types.at(static_cast<qsizetype>(k)));
+        code += QStringLiteral("IF (N > %1) THEN BEGIN ").arg(r) + statement
+                + QStringLiteral("; CNT = CNT + ROW_COUNT; END\n");
     }
     return head + code + QStringLiteral("SUSPEND;\nEND");
+}
+
+// The block size for `left` rows: the smallest that takes them all, else the
+// largest allowed.
+size_t blockSize(size_t left, size_t largest)
+{
+    size_t chosen = 0;
+    for (size_t size : kBlockSizes) {
+        if (size > largest)
+            break;
+        chosen = size;
+        if (size >= left)
+            break;
+    }
+    return std::max<size_t>(chosen, 1);
 }
 
 bool isRequestTooLarge(const Error& e)
@@ -269,8 +284,9 @@ struct Statement::Impl {
     std::vector<unsigned char> inBuffer;
     std::vector<QByteArray> encoded; // text parameters as sent
 
-    // EXECUTE BLOCKs of this statement by number of rows, prepared once.
-    std::map<size_t, std::unique_ptr<Statement>> blocks;
+    // A block's unused rows are NULLs; they travel as 4 bytes, not as the
+    // declared type.
+    bool compactNulls = false;
 
     ~Impl() { releaseStatement(); }
 
@@ -342,7 +358,10 @@ struct Statement::Impl {
             s.length = sizeof(ISC_QUAD);
         };
         switch (v.kind()) {
-        case Value::Kind::Null: s = {engine.type, engine.subType, engine.length, engine.scale, engine.charset}; break;
+        case Value::Kind::Null:
+            s = compactNulls ? Shape{SQL_LONG, 0, 4, 0, 0}
+                             : Shape{engine.type, engine.subType, engine.length, engine.scale, engine.charset};
+            break;
         case Value::Kind::Int: s = {SQL_INT64, 0, 8, 0, 0}; break;
         case Value::Kind::Decimal: s = {SQL_INT64, 0, 8, -::Decimal::kScale, 0}; break;
         case Value::Kind::Bool: s = {SQL_BOOLEAN, 0, 1, 0, 0}; break;
@@ -783,12 +802,9 @@ qint64 Statement::executeBatch(Transaction& tr, const std::vector<Params>& batch
     const BlockWrites policy = blockWrites.load();
     const bool blocks =
         policy == BlockWrites::Always || (policy == BlockWrites::ServerOnly && !impl_->db.params().isEmbedded());
-    if (blocks && batch.size() >= 2 && !impl_->parsed.names.isEmpty()) {
-        impl_->prepare(tr);
-        if (blockable(impl_->statementType, impl_->parsed.sql))
-            if (const auto total = executeInBlocks(tr, batch))
-                return *total;
-    }
+    if (blocks && batch.size() >= 2 && !impl_->parsed.names.isEmpty())
+        if (const auto total = executeInBlocks(tr, batch))
+            return *total;
     qint64 total = 0;
     for (const Params& params : batch) {
         clearParams();
@@ -801,49 +817,75 @@ qint64 Statement::executeBatch(Transaction& tr, const std::vector<Params>& batch
 std::optional<qint64> Statement::executeInBlocks(Transaction& tr, const std::vector<Params>& batch)
 {
     Impl& d = *impl_;
-    const qsizetype perRow = d.parsed.names.size();
-    QStringList types;
-    for (const Field& f : d.engineFields) {
-        types << declaredType(f);
-        if (types.back().isEmpty())
-            return std::nullopt; // a type a block cannot declare: row by row
+    Database::Impl& connection = *d.db.impl();
+    auto known = connection.blockShapes.find(d.parsed.sql);
+    if (known == connection.blockShapes.end()) {
+        // Once per connection: what the engine makes of the parameters.
+        d.prepare(tr);
+        Database::Impl::BlockShape shape;
+        shape.blockable = blockable(d.statementType, d.parsed.sql);
+        for (const Field& f : d.engineFields) {
+            shape.types << declaredType(f);
+            if (shape.types.back().isEmpty())
+                shape.blockable = false; // a type a block cannot declare: row by row
+        }
+        known = connection.blockShapes.emplace(d.parsed.sql, shape).first;
     }
+    if (!known->second.blockable)
+        return std::nullopt;
+    const QStringList& types = known->second.types;
+    const size_t perRow = static_cast<size_t>(d.parsed.names.size());
     // Which positions each name fills, as set() does.
     const auto positionsOf = [&](const QString& name) {
-        std::vector<qsizetype> at;
-        for (qsizetype k = 0; k < perRow; ++k)
-            if (d.parsed.names.at(k).compare(name, Qt::CaseInsensitive) == 0)
+        std::vector<size_t> at;
+        for (size_t k = 0; k < perRow; ++k)
+            if (d.parsed.names.at(static_cast<qsizetype>(k)).compare(name, Qt::CaseInsensitive) == 0)
                 at.push_back(k);
         return at;
     };
-    size_t chunk = std::clamp<size_t>(kMaxBlockParams / static_cast<size_t>(perRow), 1, kMaxBlockRows);
+    size_t largest = std::max<size_t>(1, kMaxBlockParams / perRow);
     qint64 total = 0;
     size_t done = 0;
     while (done < batch.size()) {
-        const size_t rows = std::min(chunk, batch.size() - done);
-        auto& block = d.blocks[rows];
-        if (!block)
-            block.reset(new Statement(d.db, blockSql(d.parsed.sql, types, rows), true));
+        const size_t size = blockSize(batch.size() - done, largest);
+        const size_t rows = std::min(size, batch.size() - done);
+        const QString sql = blockSql(d.parsed.sql, types, size);
+        auto& block = connection.blocks[sql];
+        if (!block) {
+            block.reset(new Statement(d.db.unowned(), sql, true));
+            block->impl_->compactNulls = true;
+        }
         block->clearParams();
+        block->set(0, static_cast<qint64>(rows));
+        for (size_t r = 0; r < size; ++r)
+            for (size_t k = 0; k < perRow; ++k)
+                block->set(static_cast<int>(1 + r * perRow + k), Value());
         for (size_t r = 0; r < rows; ++r) {
+            std::vector<bool> given(perRow, false);
             for (const auto& [name, value] : batch[done + r]) {
                 const auto at = positionsOf(name);
                 if (at.empty())
                     throw Error(QStringLiteral("语句没有参数“%1”：%2").arg(name, d.originalSql));
-                for (qsizetype k : at)
-                    block->set(static_cast<int>(r * static_cast<size_t>(perRow) + static_cast<size_t>(k)), value);
+                for (size_t k : at) {
+                    block->set(static_cast<int>(1 + r * perRow + k), value);
+                    given[k] = true;
+                }
             }
+            // A parameter left out is an error, never a NULL.
+            for (size_t k = 0; k < perRow; ++k)
+                if (!given[k])
+                    throw Error(QStringLiteral("参数“%1”未赋值。").arg(d.parsed.names.at(static_cast<qsizetype>(k))));
         }
         std::optional<Row> counted;
         try {
             counted = block->executeReturning(tr);
         } catch (const Error& e) {
-            // A block the engine finds too large is tried again in halves;
+            // A block the engine finds too large is tried again smaller;
             // nothing of it was written.
-            if (!isRequestTooLarge(e) || rows == 1)
+            if (!isRequestTooLarge(e) || size <= 1)
                 throw;
-            d.blocks.erase(rows);
-            chunk = std::max<size_t>(1, rows / 2);
+            connection.blocks.erase(sql);
+            largest = size / 2;
             continue;
         }
         if (!counted || counted->size() != 1)

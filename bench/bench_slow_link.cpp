@@ -1,0 +1,123 @@
+// A trade bill saved, confirmed and reversed on a real loopback Firebird
+// server behind a relay that delays each direction, the way a shop's LAN or
+// the cloud kind's internet link does. Prints milliseconds and round trips
+// per step, with the block writes of server connections and row by row.
+//
+//   bench_slow_link [one-way delays in microseconds ...]   (default 0 500 15000)
+
+#include "bills/TradeBillPosting.h"
+#include "bills/TradeBillStore.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+#include "support/FirebirdServer.h"
+#include "support/SlowLink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+struct Step {
+    double ms = 0;
+    qint64 turns = 0;
+};
+
+template <typename Work>
+Step measure(SlowLink& link, Work work)
+{
+    link.resetTurns();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, link.turns()};
+}
+
+std::vector<BillLines::TradeLine> linesOf(int count, int bill)
+{
+    std::vector<BillLines::TradeLine> lines;
+    for (int i = 0; i < count; ++i) {
+        BillLines::TradeLine l;
+        l.sh = i + 1;
+        l.code = QStringLiteral("SL-%1").arg(i, 4, 10, QLatin1Char('0'));
+        l.name = QStringLiteral("慢链路测试商品%1").arg(i);
+        l.spec = QStringLiteral("标准");
+        l.unit = QStringLiteral("支");
+        l.qty = Decimal::fromInt(1 + bill);
+        l.price = Decimal::parse(u"12.5");
+        l.discount = Decimal::fromInt(1);
+        l.jkPrice = l.price;
+        l.money = l.qty * l.price;
+        l.cost = Decimal::fromInt(8);
+        l.costMoney = l.qty * l.cost;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<int> delays;
+    for (int i = 1; i < argc; ++i)
+        delays.push_back(std::atoi(argv[i]));
+    if (delays.empty())
+        delays = {0, 500, 15000};
+
+    FirebirdServer server;
+    server.addAccountSet(QStringLiteral("slow"));
+    SlowLink link(server.port().toUShort(), std::chrono::microseconds(0));
+    fb::ConnectionParams params = server.params(QStringLiteral("slow.FDB"));
+    params.port = QString::number(link.port());
+
+    std::printf("| one-way delay | lines | writes | save ms (round trips) | confirm ms (round trips) | reverse ms "
+                "(round trips) |\n|---|---|---|---|---|---|\n");
+    int bill = 0;
+    for (const int delay : delays) {
+        link.setDelay(std::chrono::microseconds(delay));
+        for (const int lines : {20, 200}) {
+            for (const auto mode : {fb::Statement::BlockWrites::Never, fb::Statement::BlockWrites::ServerOnly}) {
+                fb::Statement::setBlockWrites(mode);
+                // A fresh connection each time; its third bill is the one
+                // reported, the first two pay for preparing the statements
+                // (the second is the first whose goods all have stock).
+                fb::Database db = fb::Database::attach(params);
+                Step save, confirm, reverse;
+                for (int round = 0; round < 3; ++round) {
+                    const QString code = QStringLiteral("SL.%1").arg(++bill);
+                    TradeBillStore::Header h;
+                    h.billCode = code;
+                    h.billType = QStringLiteral("JH");
+                    h.date = QDate(2026, 12, 1);
+                    h.ckName = QStringLiteral("主仓库");
+                    h.cusCode = QStringLiteral("S1");
+                    h.cusName = QStringLiteral("供应商");
+                    const auto l = linesOf(lines, bill);
+                    save = measure(link, [&] {
+                        if (TradeBillStore::insertNew(db, h, l, QStringLiteral("bench"), QStringLiteral("2026-12-01"))
+                            != TradeBillStore::Outcome::Saved)
+                            std::fprintf(stderr, "save failed\n");
+                    });
+                    confirm = measure(link, [&] {
+                        if (TradeBillPosting::confirm(db, code, QStringLiteral("bench"), TradeBillPosting::Source::List)
+                            != TradeBillPosting::Outcome::Done)
+                            std::fprintf(stderr, "confirm failed\n");
+                    });
+                    reverse = measure(link, [&] {
+                        if (TradeBillPosting::reverse(db, code, QStringLiteral("bench"))
+                            != TradeBillPosting::Outcome::Done)
+                            std::fprintf(stderr, "reverse failed\n");
+                    });
+                }
+                std::printf("| %.1f ms | %d | %s | %.0f (%lld) | %.0f (%lld) | %.0f (%lld) |\n", delay / 1000.0, lines,
+                            mode == fb::Statement::BlockWrites::Never ? "row by row" : "blocks", save.ms,
+                            static_cast<long long>(save.turns), confirm.ms, static_cast<long long>(confirm.turns),
+                            reverse.ms, static_cast<long long>(reverse.turns));
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
