@@ -78,8 +78,17 @@ int main(int argc, char** argv)
     for (const int delay : delays) {
         link.setDelay(std::chrono::microseconds(delay));
         for (const int lines : {20, 200}) {
-            for (const auto mode : {fb::Statement::BlockWrites::Never, fb::Statement::BlockWrites::ServerOnly}) {
-                fb::Statement::setBlockWrites(mode);
+            struct Mode {
+                fb::Statement::BlockWrites writes;
+                bool compressed;
+                const char* name;
+            };
+            const Mode modes[] = {{fb::Statement::BlockWrites::Never, false, "row by row"},
+                                  {fb::Statement::BlockWrites::ServerOnly, false, "blocks"},
+                                  {fb::Statement::BlockWrites::ServerOnly, true, "blocks, compressed"}};
+            for (const Mode& mode : modes) {
+                fb::Statement::setBlockWrites(mode.writes);
+                params.wireCompression = mode.compressed;
                 // A fresh connection each time; its third bill is the one
                 // reported, the first two pay for preparing the statements
                 // (the second is the first whose goods all have stock).
@@ -112,9 +121,8 @@ int main(int argc, char** argv)
                     });
                 }
                 std::printf("| %.1f ms | %d | %s | %.0f (%lld) | %.0f (%lld) | %.0f (%lld) |\n", delay / 1000.0, lines,
-                            mode == fb::Statement::BlockWrites::Never ? "row by row" : "blocks", save.ms,
-                            static_cast<long long>(save.turns), confirm.ms, static_cast<long long>(confirm.turns),
-                            reverse.ms, static_cast<long long>(reverse.turns));
+                            mode.name, save.ms, static_cast<long long>(save.turns), confirm.ms,
+                            static_cast<long long>(confirm.turns), reverse.ms, static_cast<long long>(reverse.turns));
                 std::fflush(stdout);
             }
         }

@@ -85,6 +85,7 @@ const Field kFields[] = {
     {K::Servercfg, K::CloudUser, Kind::Text, &SysSettings::cloudUser, u"SYSDBA", std::nullopt},
     {K::Servercfg, K::CloudPort, Kind::Text, &SysSettings::cloudPort, u"9291", std::nullopt},
     {K::Servercfg, K::ServicePort, Kind::Text, &SysSettings::servicePort, u"9290", std::nullopt},
+    {K::Servercfg, K::WireCompression, Kind::Int, &SysSettings::wireCompression, u"0", std::nullopt},
 };
 
 QString withSeparator(const QString& dir)

@@ -60,6 +60,7 @@ inline constexpr QStringView LocalUser = u"LocalUser";
 inline constexpr QStringView CloudUser = u"CloudUser";
 inline constexpr QStringView CloudPort = u"CloudPort";
 inline constexpr QStringView ServicePort = u"ServicePort";
+inline constexpr QStringView WireCompression = u"WireCompression";
 } // namespace SettingKeys
 
 // Everything in the program folder's SysSet.ini. Get one from readDefaults()
@@ -119,7 +120,8 @@ struct SysSettings {
     QString localUser; // database user for local embedded files
     QString cloudUser;
     QString cloudPort;
-    QString servicePort; // TCP port of the server service (dir / bak / DBK)
+    QString servicePort;     // TCP port of the server service (dir / bak / DBK)
+    int wireCompression = 0; // 1: the LAN kind asks the server to compress (the cloud kind always does)
 
     static QString fileName(); // "SysSet.ini"
     // programDir is the program folder; a missing trailing separator is added.

@@ -70,10 +70,11 @@ void Tdm::ConnToNetFireBird()
     const SysSettings& s = app.settings;
     step(QStringLiteral("正在连接服务器，请稍后......"));
     try {
-        db_ = fb::Database::attach(
-            fb::ConnectionParams::server(s.serverIP.trimmed(), s.serverPort.trimmed(),
-                                         app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
-                                         s.loginNetName.trimmed(), s.pwd.trimmed()));
+        fb::ConnectionParams params = fb::ConnectionParams::server(
+            s.serverIP.trimmed(), s.serverPort.trimmed(),
+            app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"), s.loginNetName.trimmed(), s.pwd.trimmed());
+        params.wireCompression = s.wireCompression == 1;
+        db_ = fb::Database::attach(params);
     } catch (const fb::Error& e) {
         throw fb::Error(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes());
     }
@@ -87,10 +88,13 @@ void Tdm::ConnToYunFireBird()
         const auto target = decodeCloudKey(app.cloudKey);
         if (!target)
             throw fb::Error(QStringLiteral("云端身份验证密匙不正确。"));
-        db_ = fb::Database::attach(
+        fb::ConnectionParams params =
             fb::ConnectionParams::server(target->host, app.settings.cloudPort.trimmed(),
                                          app.serverDataDir + app.accountSetName + QStringLiteral(".FDB"),
-                                         app.settings.cloudUser.trimmed(), target->password));
+                                         app.settings.cloudUser.trimmed(), target->password);
+        // Over the internet the bytes cost more than the CPU to pack them.
+        params.wireCompression = true;
+        db_ = fb::Database::attach(params);
     } catch (const fb::Error& e) {
         throw fb::Error(QStringLiteral("连接到远程服务器失败。") + e.message(), e.codes());
     }

@@ -64,6 +64,20 @@ TEST_F(FbServer, CreatesDatabasesAndReattachesOverTcp)
     EXPECT_EQ((*who.fetchOne(tr))[0].toString(), QStringLiteral("SYSDBA"));
 }
 
+TEST_F(FbServer, CompressionIsOnWhereAsked)
+{
+    server->addAccountSet(QStringLiteral("packed"));
+    for (const bool packed : {false, true}) {
+        fb::ConnectionParams params = server->params(QStringLiteral("packed.FDB"));
+        params.wireCompression = packed;
+        fb::Database db = fb::Database::attach(params);
+        fb::Transaction tr(db);
+        const auto row =
+            fb::queryOne(tr, QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'WIRE_COMPRESSED') FROM RDB$DATABASE"));
+        EXPECT_EQ((*row)[0].toString().trimmed(), packed ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    }
+}
+
 TEST_F(FbServer, RefusalsCarryTheServersText)
 {
     server->addAccountSet(QStringLiteral("locked"));

@@ -29,6 +29,8 @@ QByteArray dpbFor(const ConnectionParams& p, const CreateOptions* create)
         // Never fall through to a local server for a file name: the file is
         // opened by this process's engine or not at all.
         dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+    } else if (p.wireCompression) {
+        dpb->insertString(&st, isc_dpb_config, "WireCompression=true");
     }
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, create->pageSize);

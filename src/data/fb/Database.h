@@ -18,6 +18,9 @@ struct ConnectionParams {
     QString user;
     QString password;
     QString charset = QStringLiteral("UNICODE_FSS");
+    // Ask the server to compress what travels (a slow link gains, a fast LAN
+    // does not); ignored by the embedded engine.
+    bool wireCompression = false;
 
     static ConnectionParams embedded(const QString& file, const QString& user);
     static ConnectionParams server(const QString& host, const QString& port, const QString& database,
