@@ -83,30 +83,39 @@ struct MetadataRef {
     }
 };
 
-// The statement text without literals, quoted names and comments, upper-cased.
-QString codeOnly(const QString& sql)
+// Calls `code(i)` for each position of `sql` outside string literals, quoted
+// names and comments, and `skipped()` once for each of those left out.
+template <typename Code, typename Skipped>
+void walkCode(const QString& sql, Code code, Skipped skipped)
 {
-    QString code;
-    code.reserve(sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // a doubled quote inside is an escaped one: skipping pair by pair handles it
             for (++i; i < n && sql[i] != c; ++i) {}
-            code += QLatin1Char(' ');
+            skipped();
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             while (i < n && sql[i] != QLatin1Char('\n'))
                 ++i;
-            code += QLatin1Char(' ');
+            skipped();
         } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
             i = close < 0 ? n : close + 1;
-            code += QLatin1Char(' ');
+            skipped();
         } else {
-            code += c.toUpper();
+            code(i);
         }
     }
+}
+
+// The statement text without literals, quoted names and comments, upper-cased.
+QString codeOnly(const QString& sql)
+{
+    QString code;
+    code.reserve(sql.size());
+    walkCode(
+        sql, [&](qsizetype i) { code += sql[i].toUpper(); }, [&] { code += QLatin1Char(' '); });
     return code;
 }
 
@@ -130,10 +139,10 @@ QString decodeText(const char* data, unsigned length, unsigned charset)
 }
 
 // Many rows of one INSERT, UPDATE or DELETE travel as one EXECUTE BLOCK: a
-// chunk of rows costs one round trip to a server instead of one per row. The
-// limits keep a block well below the engine's request size.
+// chunk of rows costs one round trip to a server instead of one per row.
 // Blocks come in a few sizes, so one prepared block serves every batch up to
-// its size (rows beyond the batch are skipped by the block itself).
+// its size (rows beyond the batch are skipped by the block itself); the
+// parameter limit keeps a block well below the engine's request size.
 constexpr size_t kBlockSizes[] = {4, 16, 64, 256};
 constexpr size_t kMaxBlockParams = 6000;
 
@@ -197,21 +206,13 @@ QString declaredType(const Field& f)
 std::vector<qsizetype> markers(const QString& sql)
 {
     std::vector<qsizetype> at;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            for (++i; i < n && sql[i] != c; ++i) {}
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 1;
-        } else if (c == QLatin1Char('?')) {
-            at.push_back(i);
-        }
-    }
+    walkCode(
+        sql,
+        [&](qsizetype i) {
+            if (sql[i] == QLatin1Char('?'))
+                at.push_back(i);
+        },
+        [] {});
     return at;
 }
 
