@@ -1,7 +1,8 @@
 // A trade bill saved, confirmed and reversed on a real loopback Firebird
 // server behind a relay that delays each direction, the way a shop's LAN or
 // the cloud kind's internet link does. Prints milliseconds and round trips
-// per step, with the block writes of server connections and row by row.
+// per step (and for reading the saved bill back, as its entry screen does),
+// with the block writes of server connections and row by row.
 //
 //   bench_slow_link [one-way delays in microseconds ...]   (default 0 500 15000)
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     params.port = QString::number(link.port());
 
     std::printf("| one-way delay | lines | writes | save ms (round trips) | confirm ms (round trips) | reverse ms "
-                "(round trips) |\n|---|---|---|---|---|---|\n");
+                "(round trips) | open ms (round trips) |\n|---|---|---|---|---|---|---|\n");
     int bill = 0;
     for (const int delay : delays) {
         link.setDelay(std::chrono::microseconds(delay));
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
                 // reported, the first two pay for preparing the statements
                 // (the second is the first whose goods all have stock).
                 fb::Database db = fb::Database::attach(params);
-                Step save, confirm, reverse;
+                Step save, confirm, reverse, open;
                 for (int round = 0; round < 3; ++round) {
                     const QString code = QStringLiteral("SL.%1").arg(++bill);
                     TradeBillStore::Header h;
@@ -114,15 +115,21 @@ int main(int argc, char** argv)
                             != TradeBillPosting::Outcome::Done)
                             std::fprintf(stderr, "confirm failed\n");
                     });
+                    // What the entry screen reads to show the saved bill.
+                    open = measure(link, [&] {
+                        if (!TradeBillStore::load(db, code))
+                            std::fprintf(stderr, "open failed\n");
+                    });
                     reverse = measure(link, [&] {
                         if (TradeBillPosting::reverse(db, code, QStringLiteral("bench"))
                             != TradeBillPosting::Outcome::Done)
                             std::fprintf(stderr, "reverse failed\n");
                     });
                 }
-                std::printf("| %.1f ms | %d | %s | %.0f (%lld) | %.0f (%lld) | %.0f (%lld) |\n", delay / 1000.0, lines,
-                            mode.name, save.ms, static_cast<long long>(save.turns), confirm.ms,
-                            static_cast<long long>(confirm.turns), reverse.ms, static_cast<long long>(reverse.turns));
+                std::printf("| %.1f ms | %d | %s | %.0f (%lld) | %.0f (%lld) | %.0f (%lld) | %.0f (%lld) |\n",
+                            delay / 1000.0, lines, mode.name, save.ms, static_cast<long long>(save.turns), confirm.ms,
+                            static_cast<long long>(confirm.turns), reverse.ms, static_cast<long long>(reverse.turns),
+                            open.ms, static_cast<long long>(open.turns));
                 std::fflush(stdout);
             }
         }
