@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bills/BillKinds.h"
 #include "bills/StockPosting.h"
+#include "common/BillKinds.h"
 #include "data/Decimal.h"
 #include "data/SysSettings.h"
 
@@ -98,14 +98,7 @@ std::optional<Decimal> parseNumber(const QString& text);
 QString notANumberText(const QString& text);
 
 // One goods item as the goods picker lists it.
-struct Goods : GoodsItem {
-    QString note;
-    Decimal inPrice;  // purchase price of the goods master
-    Decimal outPrice; // sale price of the goods master
-    Decimal stockQty; // stock in the bill's warehouse
-    Decimal cost;     // average stock cost there
-    static Goods fromRow(const fb::Row& row);
-};
+using Goods = PickedGoods;
 
 // "出库时使用平均成本价" and "入库时使用平均成本价".
 struct PriceRules {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bills/GoodsItem.h"
+#include "common/BillKinds.h"
+#include "common/GoodsItem.h"
 #include "data/Decimal.h"
 #include "data/fb/Statement.h"
 
@@ -25,7 +26,7 @@ enum class Direction { In, Out };
 
 // The cost rule of a movement: XS and XT keep the cost; a purchase adds its
 // amount to the value on hand, a purchase return takes it away.
-enum class CostRule { Keep, AddAmount, SubtractAmount };
+using CostRule = BillKinds::CostRule;
 
 struct Line : GoodsItem {
     Decimal qty;

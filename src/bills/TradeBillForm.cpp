@@ -1,6 +1,6 @@
 #include "bills/TradeBillForm.h"
 
-#include "bills/BillQueries.h"
+#include "common/BillQueries.h"
 #include "bills/BillScreens.h"
 #include "bills/TradeBillPosting.h"
 #include "common/Common.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bills/BillKinds.h"
+#include "common/BillKinds.h"
 #include "bills/StockPosting.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "bills/UnitBaseBillForm.h"
 
-#include "bills/BillQueries.h"
+#include "common/BillQueries.h"
 #include "bills/BillScreens.h"
 #include "bills/NumericKeypad.h"
 #include "common/UiHost.h"

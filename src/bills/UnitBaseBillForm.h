@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bills/BillGrid.h"
-#include "bills/BillKinds.h"
+#include "common/BillKinds.h"
 #include "bills/BillLines.h"
 #include "common/UnitBase.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"

@@ -2,7 +2,7 @@
 
 #include "framework/FormWidgets.h"
 
-#include "bills/BillQueries.h"
+#include "common/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"

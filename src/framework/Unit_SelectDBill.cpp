@@ -1,6 +1,6 @@
 #include "framework/Unit_SelectDBill.h"
 
-#include "bills/BillKinds.h"
+#include "common/BillKinds.h"
 
 #include "framework/FormWidgets.h"
 

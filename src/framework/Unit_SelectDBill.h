@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bills/GoodsItem.h"
+#include "common/GoodsItem.h"
 #include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"

@@ -3,8 +3,8 @@
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 
-#include "bills/BillKinds.h"
-#include "bills/BillQueries.h"
+#include "common/BillKinds.h"
+#include "common/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
@@ -465,12 +465,12 @@ std::vector<int> TfrmSelectSp::selectedRows() const
     return grid->selectedRows();
 }
 
-std::vector<BillLines::Goods> TfrmSelectSp::chosenGoods() const
+std::vector<PickedGoods> TfrmSelectSp::chosenGoods() const
 {
-    std::vector<BillLines::Goods> out;
+    std::vector<PickedGoods> out;
     if (!FIsSelect)
         return out;
     for (int row : grid->selectedRows())
-        out.push_back(BillLines::Goods::fromRow(data_.row(row)));
+        out.push_back(PickedGoods::fromRow(data_.row(row)));
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bills/BillLines.h"
+#include "common/GoodsItem.h"
 #include "common/UnitBase.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
@@ -143,7 +143,7 @@ public:
 
     // Chosen data-set rows and goods, in list order.
     std::vector<int> selectedRows() const;
-    std::vector<BillLines::Goods> chosenGoods() const;
+    std::vector<PickedGoods> chosenGoods() const;
 
     // The condition of a key search (k = the quoted "%key%").
     static QString keySearchCondition(const QString& key);

@@ -1,7 +1,7 @@
 // The statements bill screens and pickers share, over a real account set:
 // goods with their stock, the stock check before saving, recent prices.
 
-#include "bills/BillQueries.h"
+#include "common/BillQueries.h"
 #include "data/DataSet.h"
 #include "support/TestDataModule.h"
 

@@ -3,7 +3,7 @@
 // and work, and save, confirm and reverse into stock.
 
 #include "TradeBillFixture.h"
-#include "bills/BillKinds.h"
+#include "common/BillKinds.h"
 #include "bills/Unit_CKJHBill.h"
 #include "bills/Unit_CKTHBill.h"
 #include "bills/Unit_SXTHBill.h"

@@ -1,6 +1,6 @@
 #include "reports/print/BillType.h"
 
-#include "bills/BillKinds.h"
+#include "common/BillKinds.h"
 
 namespace BillTypes {
 

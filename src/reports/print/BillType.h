@@ -1,41 +1,9 @@
 #pragma once
 
+#include "common/PrintKind.h"
+
 #include <QString>
 #include <optional>
-
-// The kinds of printout; the number of each is the TYPE of its templates in
-// REPORTS, so the order never changes.
-enum class TBillType {
-    btSXCH = 0,
-    btSXSK,
-    btNotGetMoney,
-    btDaySale,
-    btMonthSale,
-    btYearSale,
-    btEmpSum,
-    btKhSum,
-    btBillLRSum,
-    btSpLRSum,
-    btBarCodeBySn,
-    btSXTH,
-    btCKJH,
-    btCKTH,
-    btLRCH,
-    btLRTH,
-    btSCRK,
-    btSPRK,
-    btSPCK,
-    btKCPD,
-    btCKDB,
-    btViewStock,
-    btInOutDetail,
-    btInOutDetailByUnit,
-    btInOutDetailByDept,
-    btNotPayMoney,
-    btSXCHD,
-    btCKJHD,
-    btJHFK,
-};
 
 namespace BillTypes {
 

@@ -1,4 +1,4 @@
-#include "bills/BillQueries.h"
+#include "common/BillQueries.h"
 
 #include "data/fb/Transaction.h"
 

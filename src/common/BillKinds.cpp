@@ -1,12 +1,10 @@
-#include "bills/BillKinds.h"
+#include "common/BillKinds.h"
 
 #include <stdexcept>
 
 namespace BillKinds {
 
 namespace {
-
-using StockPosting::CostRule;
 
 const QString kReceiptText = QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-"
                                             "销售收款单中去审并删除与该单据相关的销售收款单后再去审");

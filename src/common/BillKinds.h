@@ -1,7 +1,6 @@
 #pragma once
 
-#include "bills/StockPosting.h"
-#include "reports/print/BillType.h"
+#include "common/PrintKind.h"
 
 #include <QString>
 #include <optional>
@@ -36,6 +35,9 @@ enum class HiddenCost {
     AverageCost,   // the average stock cost when the line was filled (sales)
     PurchasePrice, // the goods' purchase price (purchases)
 };
+
+// What confirming does to the average cost of the stock it moves.
+enum class CostRule { Keep, AddAmount, SubtractAmount };
 
 // How confirming moves stock; reversing moves it back.
 enum class Movement { None, In, Out, Transfer, Count };
@@ -83,7 +85,7 @@ struct Kind {
     bool fillsOneInColumn10 = false;
     HiddenCost hiddenCost = HiddenCost::None;
     Movement movement = Movement::None;
-    StockPosting::CostRule cost = StockPosting::CostRule::Keep;
+    CostRule cost = CostRule::Keep;
 
     // The trade-bill lists.
     QString party;              // "客户" or "供应商"
