@@ -1,8 +1,10 @@
 #include "bills/StockPosting.h"
 
+#include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace StockPosting {
 
@@ -136,29 +138,47 @@ fb::Params writeParams(const RowWrite& w, const QString& warehouse, bool withCos
     return out;
 }
 
+// The codes go in lists of a few fixed lengths (the last code repeated to
+// fill one), so the statements are kept prepared whatever the bill's size.
+constexpr qsizetype kCodeLists[] = {4, 16, 64, 256};
+
+QString lockedRead(qsizetype codes)
+{
+    QStringList marks;
+    for (qsizetype i = 1; i <= codes; ++i)
+        marks << QStringLiteral(":c%1").arg(i);
+    return QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE IN (")
+           + marks.join(QLatin1Char(',')) + QStringLiteral(") WITH LOCK");
+}
+
 std::vector<StockRow> readLocked(fb::Transaction& tr, const Movement& movement)
 {
-    // One query for every code of the bill; the codes travel as parameters.
-    QStringList seen;
-    fb::Params params = {{QStringLiteral("w"), movement.warehouse}};
-    QStringList marks;
+    QStringList codes;
+    QSet<QString> seen;
     for (const Line& line : movement.lines) {
         const QString code = line.code.trimmed();
-        if (seen.contains(code))
-            continue;
-        seen << code;
-        const QString name = QStringLiteral("c%1").arg(seen.size());
-        marks << QLatin1Char(':') + name;
-        params.push_back({name, code});
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            codes << code;
+        }
     }
     std::vector<StockRow> rows;
-    if (marks.isEmpty())
-        return rows;
-    const QString sql = QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE IN (")
-                        + marks.join(QLatin1Char(',')) + QStringLiteral(") WITH LOCK");
-    for (const fb::Row& r : fb::query(tr, sql, params))
-        rows.push_back({r[0].toString(), r[1].isNull() ? Decimal() : r[1].toDecimal(),
-                        r[2].isNull() ? Decimal() : r[2].toDecimal()});
+    for (qsizetype done = 0; done < codes.size();) {
+        const qsizetype left = codes.size() - done;
+        qsizetype size = kCodeLists[std::size(kCodeLists) - 1];
+        for (const qsizetype s : kCodeLists)
+            if (s >= left) {
+                size = s;
+                break;
+            }
+        fb::Params params = {{QStringLiteral("w"), movement.warehouse}};
+        for (qsizetype i = 0; i < size; ++i)
+            params.push_back({QStringLiteral("c%1").arg(i + 1), codes.at(done + std::min(i, left - 1))});
+        for (const fb::Row& r : fb::queryKept(tr, lockedRead(size), params))
+            rows.push_back({r[0].toString(), r[1].isNull() ? Decimal() : r[1].toDecimal(),
+                            r[2].isNull() ? Decimal() : r[2].toDecimal()});
+        done += std::min(size, left);
+    }
     return rows;
 }
 
@@ -171,7 +191,7 @@ void post(fb::Transaction& tr, const Movement& movement)
         std::vector<fb::Params> batch;
         for (const RowWrite& row : p.inserts)
             batch.push_back(writeParams(row, movement.warehouse, p.withCost, true));
-        fb::Statement insert(tr.database(), p.withCost ? kInsertWithCost : kInsert);
+        fb::Statement& insert = fb::kept(tr.database(), p.withCost ? kInsertWithCost : kInsert);
         if (insert.executeBatch(tr, batch) != qint64(batch.size()))
             throw CountMismatch(CountMismatch::Step::Insert);
     }
@@ -179,7 +199,7 @@ void post(fb::Transaction& tr, const Movement& movement)
         std::vector<fb::Params> batch;
         for (const RowWrite& row : p.updates)
             batch.push_back(writeParams(row, movement.warehouse, p.withCost, false));
-        fb::Statement update(tr.database(), p.withCost ? kUpdateWithCost : kUpdate);
+        fb::Statement& update = fb::kept(tr.database(), p.withCost ? kUpdateWithCost : kUpdate);
         if (update.executeBatch(tr, batch) != qint64(batch.size()))
             throw CountMismatch(CountMismatch::Step::Update);
     }

@@ -1,6 +1,7 @@
 #include "bills/TradeBillPosting.h"
 
 #include "data/fb/Error.h"
+#include "data/fb/NarrowRead.h"
 #include "data/fb/RetriedTransaction.h"
 #include "data/fb/Transaction.h"
 
@@ -20,8 +21,8 @@ struct Header {
 std::optional<Header> lockHeader(fb::Transaction& tr, const QString& billCode)
 {
     const auto row =
-        fb::queryOne(tr, QStringLiteral("SELECT BILLTYPE, CKNAME, ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
-                     {{QStringLiteral("c"), billCode}});
+        fb::queryOneKept(tr, QStringLiteral("SELECT BILLTYPE, CKNAME, ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
+                         {{QStringLiteral("c"), billCode}});
     if (!row)
         throw fb::Error(QStringLiteral("单据不存在：") + billCode);
     const auto kind = kindOf((*row)[0].toString());
@@ -60,11 +61,14 @@ std::vector<StockPosting::Line> storedLines(fb::Transaction& tr, const QString& 
 {
     std::vector<StockPosting::Line> lines;
     const auto dec = [](const fb::Value& v) { return v.isNull() ? Decimal() : v.toDecimal(); };
-    for (const fb::Row& r :
-         fb::query(tr,
-                   QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, "
-                                  "JKPRICE, SPMONEY FROM BUSBILL_2 WHERE BILLCODE=:c"),
-                   {{QStringLiteral("c"), billCode}}))
+    static const fb::NarrowSelect select{
+        {QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+         QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"), QStringLiteral("SPQTY"),
+         QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY")},
+        {QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+         QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR")},
+        QStringLiteral("FROM BUSBILL_2 WHERE BILLCODE=:c")};
+    for (const fb::Row& r : fb::queryNarrow(tr, select, {{QStringLiteral("c"), billCode}}))
         lines.push_back({{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
                           r[5].toString(), r[6].toString()},
                          dec(r[7]),
@@ -87,10 +91,10 @@ Outcome confirm(fb::Database& db, const QString& billCode, const QString& operat
         const QString settle = source == Source::List
                                    ? QStringLiteral(", ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0))")
                                    : QString();
-        fb::execute(tr,
-                    QStringLiteral("UPDATE BUSBILL SET ISSH=TRUE, SHMAN=:m") + settle
-                        + QStringLiteral(" WHERE BILLCODE=:c"),
-                    {{QStringLiteral("m"), operatorName}, {QStringLiteral("c"), billCode}});
+        fb::executeKept(tr,
+                        QStringLiteral("UPDATE BUSBILL SET ISSH=TRUE, SHMAN=:m") + settle
+                            + QStringLiteral(" WHERE BILLCODE=:c"),
+                        {{QStringLiteral("m"), operatorName}, {QStringLiteral("c"), billCode}});
         return Outcome::Done;
     });
 }
@@ -104,14 +108,14 @@ Outcome reverse(fb::Database& db, const QString& billCode, const QString& operat
         std::vector<StockPosting::Line> lines = storedLines(tr, billCode);
         if (lines.empty())
             return Outcome::NoLines;
-        if (fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 BUSBILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE=:c"),
-                         {{QStringLiteral("c"), billCode}}))
+        if (fb::queryOneKept(tr, QStringLiteral("SELECT FIRST 1 BUSBILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE=:c"),
+                             {{QStringLiteral("c"), billCode}}))
             return Outcome::Settled;
         StockPosting::post(tr, StockPosting::reversed(confirmation(*h.kind, h.warehouse, std::move(lines))));
-        fb::execute(tr,
-                    QStringLiteral("UPDATE BUSBILL SET ISSH=FALSE, SHMAN=:m, "
-                                   "ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0)) WHERE BILLCODE=:c"),
-                    {{QStringLiteral("m"), operatorName}, {QStringLiteral("c"), billCode}});
+        fb::executeKept(tr,
+                        QStringLiteral("UPDATE BUSBILL SET ISSH=FALSE, SHMAN=:m, "
+                                       "ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0)) WHERE BILLCODE=:c"),
+                        {{QStringLiteral("m"), operatorName}, {QStringLiteral("c"), billCode}});
         return Outcome::Done;
     });
 }

@@ -1,6 +1,7 @@
 #include "bills/TradeBillStore.h"
 
 #include "data/fb/Error.h"
+#include "data/fb/NarrowRead.h"
 #include "data/fb/RetriedTransaction.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
@@ -67,8 +68,7 @@ bool insertLines(fb::Transaction& tr, const QString& billCode, const std::vector
                          {QStringLiteral("p15"), l.cost},
                          {QStringLiteral("p16"), l.costMoney},
                          {QStringLiteral("p17"), l.sh}});
-    fb::Statement insert(tr.database(), kInsertLine);
-    return insert.executeBatch(tr, batch) == static_cast<qint64>(lines.size());
+    return fb::kept(tr.database(), kInsertLine).executeBatch(tr, batch) == static_cast<qint64>(lines.size());
 }
 
 template <typename Work>
@@ -84,15 +84,16 @@ Outcome insertNew(fb::Database& db, const Header& header, const std::vector<Bill
                   const QString& operatorName, const QString& now)
 {
     return withRetries(db, [&](fb::Transaction& tr) {
-        fb::execute(tr,
-                    QStringLiteral(
-                        "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, "
-                        "DBILLCODE, BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
-                        "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
-                        "MYBILLCODE, CARNO, CKNAME, YHMONEY) VALUES (:code, :ddate, :man, :cuscode, :cusname, :addr, "
-                        ":phone, :cusman, :dbill, :money, :qty, :ys, 0, :note, FALSE, FALSE, :oper, :now, :now, :fp, "
-                        "'', :mtype, :shtype, :wl, :btype, FALSE, :mybill, :car, :ck, :yh)"),
-                    headerParams(header, operatorName, now));
+        fb::executeKept(
+            tr,
+            QStringLiteral(
+                "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, "
+                "DBILLCODE, BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
+                "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
+                "MYBILLCODE, CARNO, CKNAME, YHMONEY) VALUES (:code, :ddate, :man, :cuscode, :cusname, :addr, "
+                ":phone, :cusman, :dbill, :money, :qty, :ys, 0, :note, FALSE, FALSE, :oper, :now, :now, :fp, "
+                "'', :mtype, :shtype, :wl, :btype, FALSE, :mybill, :car, :ck, :yh)"),
+            headerParams(header, operatorName, now));
         return insertLines(tr, header.billCode, lines) ? Outcome::Saved : Outcome::NotSaved;
     });
 }
@@ -101,13 +102,13 @@ Outcome replace(fb::Database& db, const Header& header, const std::vector<BillLi
                 const QString& operatorName, const QString& now)
 {
     return withRetries(db, [&](fb::Transaction& tr) {
-        const auto stored = fb::queryOne(tr, QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
-                                         {{QStringLiteral("c"), header.billCode}});
+        const auto stored = fb::queryOneKept(tr, QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
+                                             {{QStringLiteral("c"), header.billCode}});
         if (!stored)
             return Outcome::Missing;
         if (!(*stored)[0].isNull() && (*stored)[0].toBool())
             return Outcome::Confirmed;
-        fb::execute(
+        fb::executeKept(
             tr,
             QStringLiteral("UPDATE BUSBILL SET DDATE=:ddate, BILLMAN=:man, CUSCODE=:cuscode, CUSNAME=:cusname, "
                            "CUSADDR=:addr, CUSPHONE=:phone, CUSMAN=:cusman, DBILLCODE=:dbill, BILLMONEY=:money, "
@@ -115,17 +116,19 @@ Outcome replace(fb::Database& db, const Header& header, const std::vector<BillLi
                            "FPCODE=:fp, MONEYTYPE=:mtype, SHTYPE=:shtype, WLMONEY=:wl, BILLTYPE=:btype, ISOVER=FALSE, "
                            "MYBILLCODE=:mybill, CARNO=:car, CKNAME=:ck, YHMONEY=:yh WHERE BILLCODE=:code"),
             headerParams(header, operatorName, now));
-        fb::execute(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:c"),
-                    {{QStringLiteral("c"), header.billCode}});
+        fb::executeKept(tr, QStringLiteral("DELETE FROM BUSBILL_2 WHERE BILLCODE=:c"),
+                        {{QStringLiteral("c"), header.billCode}});
         return insertLines(tr, header.billCode, lines) ? Outcome::Saved : Outcome::NotSaved;
     });
 }
 
 std::optional<Bill> load(fb::Database& db, const QString& billCode)
 {
-    fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-    const auto row = fb::queryOne(tr, QStringLiteral("SELECT FIRST 1 * FROM BUSBILL WHERE BillCode=:sCode"),
-                                  {{QStringLiteral("sCode"), billCode}});
+    // One snapshot for the header and the lines, however many answers they take.
+    fb::Transaction tr(db,
+                       fb::TransactionOptions().setAccess(fb::Access::ReadOnly).setIsolation(fb::Isolation::Snapshot));
+    const auto row = fb::queryOneKept(tr, QStringLiteral("SELECT FIRST 1 * FROM BUSBILL WHERE BillCode=:sCode"),
+                                      {{QStringLiteral("sCode"), billCode}});
     if (!row)
         return std::nullopt;
     const auto text = [](const fb::Row& r, QStringView name) { return r[name].toString(); };
@@ -159,9 +162,15 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
     h.ysMoney = number(r, u"YSMONEY");
     bill.confirmed = !r[u"ISSH"].isNull() && r[u"ISSH"].toBool();
 
-    for (const fb::Row& l :
-         fb::query(tr, QStringLiteral("SELECT * FROM BUSBILL_2 WHERE BillCode=:sCode ORDER BY SH ASC"),
-                   {{QStringLiteral("sCode"), billCode}})) {
+    static const fb::NarrowSelect lines{
+        {QStringLiteral("SH"), QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+         QStringLiteral("SPDW"), QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),
+         QStringLiteral("SPPRICE"), QStringLiteral("SPQTY"), QStringLiteral("JK"), QStringLiteral("JKPRICE"),
+         QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE"), QStringLiteral("SPINPRICE"), QStringLiteral("SPINMONEY")},
+        {QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+         QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"), QStringLiteral("SPNOTE")},
+        QStringLiteral("FROM BUSBILL_2 WHERE BillCode=:sCode ORDER BY SH ASC")};
+    for (const fb::Row& l : fb::queryNarrow(tr, lines, {{QStringLiteral("sCode"), billCode}})) {
         BillLines::TradeLine line;
         line.sh = static_cast<int>(l[u"SH"].toInt());
         line.code = text(l, u"SPCODE");

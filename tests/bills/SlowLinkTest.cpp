@@ -27,7 +27,7 @@ std::vector<BillLines::TradeLine> linesOf(int count)
     return lines;
 }
 
-TEST(SlowLinkRoundTrips, SavingABillTakesAsManyForTwoHundredLinesAsForTwentyAndConfirmingNearlySo)
+TEST(SlowLinkRoundTrips, SavingAndOpeningABillTakeAsManyForTwoHundredLinesAsForTwentyAndConfirmingOneMore)
 {
     FirebirdServer server;
     server.addAccountSet(QStringLiteral("trips"));
@@ -37,7 +37,7 @@ TEST(SlowLinkRoundTrips, SavingABillTakesAsManyForTwoHundredLinesAsForTwentyAndC
     fb::Database db = fb::Database::attach(params);
 
     struct Trips {
-        qint64 save = 0, confirm = 0;
+        qint64 save = 0, confirm = 0, open = 0;
     };
     int bill = 0;
     const auto run = [&](int lines) {
@@ -60,16 +60,20 @@ TEST(SlowLinkRoundTrips, SavingABillTakesAsManyForTwoHundredLinesAsForTwentyAndC
             EXPECT_EQ(TradeBillPosting::confirm(db, h.billCode, QStringLiteral("测试"), TradeBillPosting::Source::List),
                       TradeBillPosting::Outcome::Done);
             trips.confirm = link.turns();
+            link.resetTurns();
+            const auto loaded = TradeBillStore::load(db, h.billCode);
+            trips.open = link.turns();
+            EXPECT_TRUE(loaded && loaded->lines.size() == l.size());
         }
         return trips;
     };
     const Trips twenty = run(20);
     const Trips twoHundred = run(200);
     EXPECT_EQ(twoHundred.save, twenty.save);
-    // Confirming still reads the lines and the stock rows in fetches of a few
-    // rows' size: a little more, never a round trip a line.
-    EXPECT_LE(twoHundred.confirm, twenty.confirm + 10);
-    EXPECT_LT(twoHundred.confirm, 40);
+    EXPECT_EQ(twoHundred.open, twenty.open);
+    // 200 stock rows are updated in two blocks
+    EXPECT_LE(twoHundred.confirm, twenty.confirm + 1);
+    EXPECT_LE(twenty.confirm, 8);
 }
 
 } // namespace

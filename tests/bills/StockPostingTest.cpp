@@ -182,9 +182,13 @@ TEST_F(Posting, TheNumberOfStatementsDoesNotGrowWithTheLines)
         EXPECT_EQ(TradeBillPosting::confirm(db, code, "张三", Source::List), Outcome::Done);
         return fb::Statement::preparedCount() - before;
     };
-    const qint64 small = prepared("JH-S", 4);
-    EXPECT_EQ(prepared("JH-L", 200), small);
-    EXPECT_LE(small, 6); // header, lines, stock, inserts, updates, header update
+    // header, lines, stock, inserts, updates, header update: prepared once
+    // per connection and kept
+    EXPECT_LE(prepared("JH-S", 4), 6);
+    // a longer list of codes for the stock read
+    EXPECT_LE(prepared("JH-L", 200), 1);
+    EXPECT_EQ(prepared("JH-M", 200), 0);
+    EXPECT_EQ(prepared("JH-T", 3), 0);
 }
 
 TEST_F(Posting, RefusalsAndFailuresChangeNothing)

@@ -245,10 +245,11 @@ protected:
 
 TEST_F(FbBlocks, BatchesOfEverySizeWriteEveryRowExactly)
 {
-    // Four parameters a row: blocks of 256 rows.
+    // Four parameters a row: blocks of 256 inserts and of 128 updates.
     fb::Statement insert(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) "
                                             "VALUES (:ck, :sp, :name, :q)"));
-    for (int rows : {0, 1, 2, 255, 256, 257, 1000}) {
+    fb::Statement update(db, QStringLiteral("UPDATE STOCKINFO SET SPQTY=SPQTY+:q WHERE CKNAME=:ck AND SPCODE=:sp"));
+    for (int rows : {0, 1, 2, 127, 128, 129, 255, 256, 257, 1000}) {
         SCOPED_TRACE(rows);
         fb::Transaction tr(db);
         std::vector<Params> batch;
@@ -258,6 +259,9 @@ TEST_F(FbBlocks, BatchesOfEverySizeWriteEveryRowExactly)
                              {"name", i % 3 == 0 ? Value() : Value(QStringLiteral("商品%1").arg(i))},
                              {"q", Decimal::fromInt(i)}});
         EXPECT_EQ(insert.executeBatch(tr, batch), rows);
+        for (Params& p : batch)
+            p.erase(p.begin() + 2); // the name
+        EXPECT_EQ(update.executeBatch(tr, batch), rows);
         const auto stored = fb::query(tr,
                                       QStringLiteral("SELECT SPCODE, SPNAME, SPQTY FROM STOCKINFO WHERE CKNAME=:ck "
                                                      "ORDER BY SPCODE"),
@@ -266,7 +270,7 @@ TEST_F(FbBlocks, BatchesOfEverySizeWriteEveryRowExactly)
         for (int i = 0; i < rows; ++i) {
             EXPECT_EQ(stored[i][0].toString(), QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')));
             EXPECT_EQ(stored[i][1].isNull(), i % 3 == 0);
-            EXPECT_EQ(stored[i][2].toDecimal(), Decimal::fromInt(i));
+            EXPECT_EQ(stored[i][2].toDecimal(), Decimal::fromInt(2 * i));
         }
         tr.commit();
     }
@@ -324,7 +328,7 @@ TEST_F(FbBlocks, AMissedRowInAMiddleChunkShowsInTheCountAndAFailedChunkWritesNot
         ASSERT_EQ(insert.executeBatch(tr, rows), 700);
         tr.commit();
     }
-    // Two parameters a row: chunks of 256; row 300 names no stock row.
+    // Chunks of 128 updates; row 300 names no stock row.
     fb::Transaction tr(db);
     fb::Statement update(db, QStringLiteral("UPDATE STOCKINFO SET SPQTY=SPQTY+1 WHERE CKNAME=:ck AND SPCODE=:sp"));
     std::vector<Params> updates;

@@ -1,6 +1,7 @@
 // The database layer over TCP against a real Firebird server on loopback.
 
 #include "data/fb/Error.h"
+#include "data/fb/NarrowRead.h"
 #include "data/fb/Statement.h"
 #include "support/FirebirdServer.h"
 
@@ -76,6 +77,38 @@ TEST_F(FbServer, CompressionIsOnWhereAsked)
             fb::queryOne(tr, QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'WIRE_COMPRESSED') FROM RDB$DATABASE"));
         EXPECT_EQ((*row)[0].toString().trimmed(), packed ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     }
+}
+
+TEST_F(FbServer, NarrowReadsGiveEveryValueWhole)
+{
+    server->addAccountSet(QStringLiteral("narrow"));
+    fb::Database db = fb::Database::attach(server->params(QStringLiteral("narrow.FDB")));
+    const QString at = QString(fb::kNarrowWidth, QChar(u'名'));
+    fb::Transaction tr(db);
+    const auto put = [&](const QString& code, const fb::Value& name) {
+        fb::execute(
+            tr, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('主仓库', :c, :n, 1.5)"),
+            {{"c", code}, {"n", name}});
+    };
+    put(QStringLiteral("A"), QStringLiteral("螺丝钉"));
+    put(QStringLiteral("B"), at);
+    put(QStringLiteral("C"), fb::Value());
+    const fb::NarrowSelect select{{QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPQTY")},
+                                  {QStringLiteral("SPCODE"), QStringLiteral("SPNAME")},
+                                  QStringLiteral("FROM STOCKINFO WHERE CKNAME=:w ORDER BY SPCODE WITH LOCK")};
+    const auto names = [&] {
+        QStringList seen;
+        for (const fb::Row& r : fb::queryNarrow(tr, select, {{"w", QStringLiteral("主仓库")}})) {
+            EXPECT_EQ(r[u"SPQTY"].toDecimal(), Decimal::parse(u"1.5"));
+            seen << (r[u"SPNAME"].isNull() ? QStringLiteral("<null>") : r[u"SPNAME"].toString());
+        }
+        return seen;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("螺丝钉"), at, QStringLiteral("<null>")}));
+    // one value past the cut: read again uncut
+    put(QStringLiteral("D"), at + QStringLiteral("长"));
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("螺丝钉"), at, QStringLiteral("<null>"), at + QStringLiteral("长")}));
 }
 
 TEST_F(FbServer, RefusalsCarryTheServersText)

@@ -29,8 +29,12 @@ QByteArray dpbFor(const ConnectionParams& p, const CreateOptions* create)
         // Never fall through to a local server for a file name: the file is
         // opened by this process's engine or not at all.
         dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
-    } else if (p.wireCompression) {
-        dpb->insertString(&st, isc_dpb_config, "WireCompression=true");
+    } else {
+        // The largest packets the client allows: rows are fetched in batches
+        // of about four packets, so wide rows arrive in fewer answers.
+        dpb->insertString(&st, isc_dpb_config,
+                          p.wireCompression ? "TcpRemoteBufferSize=32767\nWireCompression=true"
+                                            : "TcpRemoteBufferSize=32767");
     }
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, create->pageSize);
@@ -104,6 +108,7 @@ QString ConnectionParams::connectionString() const
 
 Database::Impl::~Impl()
 {
+    kept.clear();
     blocks.clear();
     releaseQuietly(attachment);
 }

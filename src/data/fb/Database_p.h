@@ -27,6 +27,8 @@ struct Database::Impl {
     // The blocks themselves, prepared once per connection. They hold this
     // connection without owning it and go before it does.
     std::map<QString, std::unique_ptr<Statement>> blocks;
+    // Statements kept prepared for the callers of kept().
+    std::map<QString, std::unique_ptr<Statement>> kept;
 
     ~Impl();
     Firebird::IAttachment* requireAttachment();

@@ -143,8 +143,12 @@ QString decodeText(const char* data, unsigned length, unsigned charset)
 // Blocks come in a few sizes, so one prepared block serves every batch up to
 // its size (rows beyond the batch are skipped by the block itself); the
 // parameter limit keeps a block well below the engine's request size.
-constexpr size_t kBlockSizes[] = {4, 16, 64, 256};
+constexpr size_t kBlockSizes[] = {4, 16, 64, 128, 256};
 constexpr size_t kMaxBlockParams = 6000;
+// Measured on Firebird 3: a block of more than 128 UPDATEs or DELETEs costs
+// the engine some 20 ms a run whatever it changes (128 cost 1 ms), while
+// INSERTs stay cheap up to 256.
+constexpr size_t kMaxBlockChanges = 128;
 
 bool blockable(unsigned statementType, const QString& sql)
 {
@@ -845,6 +849,8 @@ std::optional<qint64> Statement::executeInBlocks(Transaction& tr, const std::vec
         return at;
     };
     size_t largest = std::max<size_t>(1, kMaxBlockParams / perRow);
+    if (d.statementType != isc_info_sql_stmt_insert)
+        largest = std::min(largest, kMaxBlockChanges);
     qint64 total = 0;
     size_t done = 0;
     while (done < batch.size()) {
@@ -969,6 +975,32 @@ qint64 execute(Transaction& tr, const QString& sql, const Params& params)
     Statement st(tr.database(), sql);
     st.set(params);
     return st.execute(tr);
+}
+
+Statement& kept(const Database& db, const QString& sql)
+{
+    if (!db.isValid())
+        throw Error(QStringLiteral("数据库连接未建立。"));
+    auto& slot = db.impl()->kept[sql];
+    if (!slot)
+        slot = std::make_unique<Statement>(db.unowned(), sql);
+    slot->clearParams();
+    return *slot;
+}
+
+std::vector<Row> queryKept(Transaction& tr, const QString& sql, const Params& params)
+{
+    return kept(tr.database(), sql).set(params).fetchAll(tr);
+}
+
+std::optional<Row> queryOneKept(Transaction& tr, const QString& sql, const Params& params)
+{
+    return kept(tr.database(), sql).set(params).fetchOne(tr);
+}
+
+qint64 executeKept(Transaction& tr, const QString& sql, const Params& params)
+{
+    return kept(tr.database(), sql).set(params).execute(tr);
 }
 
 } // namespace fb

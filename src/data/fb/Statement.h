@@ -89,4 +89,14 @@ std::vector<Row> query(Transaction& tr, const QString& sql, const Params& params
 std::optional<Row> queryOne(Transaction& tr, const QString& sql, const Params& params = {});
 qint64 execute(Transaction& tr, const QString& sql, const Params& params = {});
 
+// A statement the connection keeps, prepared once on it, its values cleared:
+// for the statements every save and posting runs, where preparing costs a
+// round trip to a server each time. The reference lives as long as the
+// connection.
+Statement& kept(const Database& db, const QString& sql);
+// The helpers above over kept statements.
+std::vector<Row> queryKept(Transaction& tr, const QString& sql, const Params& params = {});
+std::optional<Row> queryOneKept(Transaction& tr, const QString& sql, const Params& params = {});
+qint64 executeKept(Transaction& tr, const QString& sql, const Params& params = {});
+
 } // namespace fb
