@@ -8,8 +8,13 @@
 
 #include "bills/TradeBillPosting.h"
 #include "bills/TradeBillStore.h"
+#include "data/AppContext.h"
+#include "data/DataSet.h"
+#include "data/SysSettings.h"
+#include "data/UnitDm.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "framework/DmScreens.h"
 #include "support/FirebirdServer.h"
 #include "support/SlowLink.h"
 
@@ -32,6 +37,33 @@ Step measure(SlowLink& link, Work work)
     timer.start();
     work();
     return {static_cast<double>(timer.nsecsElapsed()) / 1e6, link.turns()};
+}
+
+// 300 sales bills for the list to page through.
+void addSalesBills(fb::Database& db)
+{
+    std::vector<fb::Params> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({{QStringLiteral("c"), QStringLiteral("XS-2026-12-01-%1").arg(i, 4, 10, QLatin1Char('0'))},
+                        {QStringLiteral("m"), Decimal::fromInt(100 + i)}});
+    fb::Transaction tr(db);
+    fb::Statement(db, QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, CKNAME, "
+                                     "BILLMONEY, YSMONEY, GETEDMONEY, ISSH) VALUES (:c, 'XS', '2026-12-01', 'C1', "
+                                     "'客户', '主仓库', :m, :m, 0, TRUE)"))
+        .executeBatch(tr, rows);
+    tr.commit();
+}
+
+// The first page of the sales list as its screen opens it: the data set, the
+// outstanding-amount column, the paged query.
+void openListPage(Tdm& tdm)
+{
+    DataSet list(QStringLiteral("SELECT * FROM BUSBILL WHERE BILLTYPE='XS' AND DDATE BETWEEN '2026-12-01' AND "
+                                "'2026-12-31' ORDER BY BILLCODE DESC"));
+    tdm.CalcFields(list);
+    PageQuery(tdm, list, 0);
+    if (list.rowCount() != 50)
+        std::fprintf(stderr, "the list page has %d rows\n", list.rowCount());
 }
 
 std::vector<BillLines::TradeLine> linesOf(int count, int bill)
@@ -72,6 +104,26 @@ int main(int argc, char** argv)
     SlowLink link(server.port().toUShort(), std::chrono::microseconds(0));
     fb::ConnectionParams params = server.params(QStringLiteral("slow.FDB"));
     params.port = QString::number(link.port());
+
+    // The sales list's first page, as a list screen over the server opens it.
+    {
+        fb::Database db = fb::Database::attach(params);
+        addSalesBills(db);
+        AppContext& app = appContext();
+        app.settings = SysSettings::readDefaults(QString());
+        app.settings.iPageSize = 50;
+        Tdm tdm;
+        tdm.useDatabase(db);
+        std::printf("| one-way delay | sales list, first page of 50: ms (round trips) |\n|---|---|\n");
+        for (const int delay : delays) {
+            link.setDelay(std::chrono::microseconds(delay));
+            openListPage(tdm); // the second opening is the one a user meets most
+            const Step page = measure(link, [&] { openListPage(tdm); });
+            std::printf("| %.1f ms | %.0f (%lld) |\n", delay / 1000.0, page.ms, static_cast<long long>(page.turns));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 
     std::printf("| one-way delay | lines | writes | save ms (round trips) | confirm ms (round trips) | reverse ms "
                 "(round trips) | open ms (round trips) |\n|---|---|---|---|---|---|---|\n");
