@@ -53,6 +53,12 @@ LineColumns LineColumns::of(Layout layout)
         c.money = ColMoney;
         c.note = ColNote;
         c.cost = ColCost;
+    } else if (layout == Layout::Count) {
+        c.qty = ColDifference;
+        c.price = -1;
+        c.money = -1;
+        c.book = ColBook;
+        c.counted = ColCounted;
     }
     return c;
 }
@@ -135,8 +141,10 @@ auto* figureOf(L& line, int column, Layout layout)
         return none;
     if (column == c.qty)
         return &line.qty;
-    if (layout == Layout::Count)
-        return none;
+    if (column == c.book)
+        return &line.book;
+    if (column == c.counted)
+        return &line.counted;
     if (column == c.price)
         return &line.price;
     if (column == c.discount)
@@ -217,7 +225,7 @@ void writeGoods(Line& line, const Goods& g, const BillKinds::Kind& kind, const F
         return;
     line.note = g.note;
     if (kind.fill == FillPrice::StockQty) {
-        line.qty = g.stockQty;
+        line.book = g.stockQty;
         return;
     }
     const bool sale = kind.fill == FillPrice::Sale || kind.fill == FillPrice::SaleOrCost;
@@ -268,7 +276,9 @@ ScanResult addScanned(Lines& lines, const Goods& goods, const BillKinds::Kind& k
     int row = rowOfCode(lines, goods.code);
     if (row >= 0) {
         Line& l = lines[static_cast<size_t>(row)];
-        l.qty = l.qty.value_or(Decimal()) + Decimal::fromInt(1);
+        // A count's scan counts one more found; the book quantity stays.
+        std::optional<Decimal>& more = kind.layout == Layout::Count ? l.counted : l.qty;
+        more = more.value_or(Decimal()) + Decimal::fromInt(1);
         if (rowOut)
             *rowOut = row;
         return ScanResult::Increased;
@@ -356,6 +366,19 @@ void recompute12(Lines& lines, const Formats& f, std::optional<int> typedAmountR
     }
 }
 
+void recomputeCount(Lines& lines)
+{
+    for (Line& l : lines) {
+        if (!l.exists() || !has(l.book) || !has(l.counted))
+            continue;
+        try {
+            l.qty = *l.counted - *l.book;
+        } catch (const DecimalError&) {
+            l.qty.reset();
+        }
+    }
+}
+
 } // namespace
 
 void recompute(Lines& lines, Layout layout, const Formats& formats, std::optional<int> typedAmountRow)
@@ -364,6 +387,8 @@ void recompute(Lines& lines, Layout layout, const Formats& formats, std::optiona
         recompute15(lines, formats, typedAmountRow);
     else if (layout == Layout::Simple12)
         recompute12(lines, formats, typedAmountRow);
+    else if (layout == Layout::Count)
+        recomputeCount(lines);
 }
 
 Totals totals(const Lines& lines, Layout)
@@ -389,6 +414,12 @@ bool linesComplete(const Lines& lines, Layout layout)
     for (const Line& l : lines) {
         if (!l.exists())
             continue;
+        if (layout == Layout::Count) {
+            if (l.name.trimmed().isEmpty() || !has(l.book) || !has(l.counted) || !has(l.qty))
+                return false;
+            ++count;
+            continue;
+        }
         if (l.name.trimmed().isEmpty() || !has(l.qty) || !has(l.price) || !has(l.money))
             return false;
         if (layout == Layout::Trade15 && (!has(l.discount) || !has(l.jkPrice)))
@@ -433,6 +464,52 @@ std::vector<StockPosting::Line> linesToPost(const Lines& lines, Layout layout)
                        l.money.value_or(Decimal())});
     }
     return out;
+}
+
+std::vector<StockLine> stockLinesToSave(const Lines& lines, Layout layout)
+{
+    const bool count = layout == Layout::Count;
+    std::vector<StockLine> out;
+    for (const Line& l : lines) {
+        if (!l.exists() || !has(count ? l.qty : l.money))
+            continue;
+        StockLine t;
+        static_cast<GoodsItem&>(t) = trimmed(l);
+        t.sh = l.no;
+        t.qty = l.qty.value_or(Decimal());
+        t.price = l.price.value_or(Decimal());
+        t.money = l.money.value_or(Decimal());
+        t.book = l.book.value_or(Decimal());
+        t.counted = l.counted.value_or(Decimal());
+        t.note = l.note.trimmed();
+        out.push_back(t);
+    }
+    return out;
+}
+
+void loadLines(Lines& lines, const std::vector<StockLine>& stored, Layout layout)
+{
+    clearLines(lines);
+    const size_t n = std::min(stored.size(), lines.size());
+    int last = 0;
+    for (size_t row = 0; row < n; ++row) {
+        const StockLine& t = stored[row];
+        Line& l = lines[row];
+        l.no = t.sh;
+        last = l.no;
+        static_cast<GoodsItem&>(l) = t;
+        l.qty = t.qty;
+        l.note = t.note;
+        if (layout == Layout::Count) {
+            l.book = t.book;
+            l.counted = t.counted;
+        } else {
+            l.price = t.price;
+            l.money = t.money;
+        }
+    }
+    for (size_t row = n; row < lines.size(); ++row)
+        lines[row].no = ++last;
 }
 
 void loadLines(Lines& lines, const std::vector<TradeLine>& stored, Layout layout, bool keepNumbers)

@@ -42,6 +42,10 @@ enum Column : int {
     // the 12-column layouts (XT, TH, RK, CK, DB)
     ColMoney12 = 10,
     ColNote12 = 11,
+    // the stock count (PD): book and counted quantity, their difference
+    ColBook = 8,
+    ColCounted = 9,
+    ColDifference = 10,
 };
 
 using BillKinds::Layout;
@@ -59,6 +63,8 @@ struct LineColumns {
     int money = ColMoney12;
     int note = ColNote12;
     int cost = -1;
+    int book = -1;
+    int counted = -1;
     static LineColumns of(Layout layout);
 };
 
@@ -70,6 +76,9 @@ struct Line : GoodsItem {
     std::optional<Decimal> qty, price, discount, jkPrice, money;
     QString note;
     std::optional<Decimal> cost; // never shown: the hidden last column
+    // A stock count's book and counted quantities; `qty` is their
+    // difference, the quantity the count moves.
+    std::optional<Decimal> book, counted;
     // A line exists when it has a goods code.
     bool exists() const { return !code.trimmed().isEmpty(); }
 };
@@ -170,6 +179,19 @@ Decimal amountDue(const Decimal& total, const Decimal& rebate);
 // discount, price after discount, amount; 12: quantity, price, amount), and
 // at least one line exists.
 bool linesComplete(const Lines& lines, Layout layout);
+
+// One stored line of a stock bill (RKBILL_2, DBBILL_2, PDBILL_2). A count's
+// `qty` is its difference.
+struct StockLine : GoodsItem {
+    int sh = 0;
+    Decimal price, qty, money;
+    Decimal book, counted;
+    QString note;
+};
+// The stock-bill lines to store: rows with a code and an amount (a count:
+// a difference), in grid order.
+std::vector<StockLine> stockLinesToSave(const Lines& lines, Layout layout);
+void loadLines(Lines& lines, const std::vector<StockLine>& stored, Layout layout);
 
 // One stored line of BUSBILL_2.
 struct TradeLine : GoodsItem {

@@ -63,6 +63,14 @@ struct Plan {
     std::vector<RowWrite> updates;
 };
 
+// What confirming or cancelling a bill came to.
+enum class [[nodiscard]] Outcome{
+    Done,
+    AlreadyInState, // someone else got there first
+    NoLines,
+    Settled, // a trade bill's reversal: a receipt or payment line refers to it
+};
+
 // The row counts did not come out as planned; nothing was kept.
 class CountMismatch : public std::runtime_error {
 public:

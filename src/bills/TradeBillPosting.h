@@ -28,12 +28,7 @@ const BillKinds::Kind* kindOf(const QString& billType);
 StockPosting::Movement confirmation(const BillKinds::Kind& kind, const QString& warehouse,
                                     std::vector<StockPosting::Line> lines);
 
-enum class [[nodiscard]] Outcome{
-    Done,
-    AlreadyInState, // someone else got there first
-    NoLines,
-    Settled, // reversal only: a receipt or payment line refers to the bill
-};
+using Outcome = StockPosting::Outcome;
 
 // Where a confirmation comes from: the list settles a bill with nothing left
 // to collect at once; the entry screen leaves ISOVER as saved.

@@ -33,6 +33,22 @@ Kind base(const char* code, const char* head, const char* lines, const char* scr
     return k;
 }
 
+// The search fields of the other stock-in and stock-out lists.
+std::vector<Kind::SearchField> otherStockFields(const QString& typeLabel)
+{
+    return {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+            {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+            {QStringLiteral("CUSCODE"), QStringLiteral("单位编码")},
+            {QStringLiteral("CUSNAME"), QStringLiteral("单位名称")},
+            {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话")},
+            {QStringLiteral("CUSADDR"), QStringLiteral("联系地址")},
+            {QStringLiteral("CUSMAN"), QStringLiteral("联系人")},
+            {QStringLiteral("INOUTTYPE"), typeLabel},
+            {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}};
+}
+
 std::vector<Kind> makeKinds()
 {
     std::vector<Kind> kinds;
@@ -133,6 +149,13 @@ std::vector<Kind> makeKinds()
 
     Kind rk = base("RK", "RKBILL", "RKBILL_2", "SPRK", "其它入库单", "其它入库单", "其它入库管理", "mmSPRK", "SPRK",
                    Layout::Simple12);
+    rk.typedHead = true;
+    rk.linePriceColumn = QStringLiteral("SPPRICE");
+    rk.warehouseLabel = QStringLiteral("收货仓库");
+    rk.typeLabel = QStringLiteral("入库类型");
+    rk.typeListKind = 10;
+    rk.typeMissing = QStringLiteral("请选择入库类型。");
+    rk.searchFields = otherStockFields(rk.typeLabel);
     rk.print = TBillType::btSPRK;
     rk.pickerKind = QStringLiteral("RK");
     rk.fill = FillPrice::PurchaseOrCost;
@@ -142,6 +165,16 @@ std::vector<Kind> makeKinds()
 
     Kind ck = base("CK", "RKBILL", "RKBILL_2", "SPCK", "其它出库单", "其它出库单", "其它出库管理", "mmSPCK", "SPCK",
                    Layout::Simple12);
+    ck.typedHead = true;
+    ck.linePriceColumn = QStringLiteral("SPPRICE");
+    ck.warehouseLabel = QStringLiteral("出货仓库");
+    ck.typeLabel = QStringLiteral("出库类型");
+    ck.typeListKind = 11;
+    ck.typeMissing = QStringLiteral("请选择出库类型。");
+    ck.searchFields = otherStockFields(ck.typeLabel);
+    ck.stockTestAtSave = true;
+    ck.linesFrom = {{QStringLiteral("RK"), QStringLiteral("从其它入库单中选择")},
+                    {QStringLiteral("JH"), QStringLiteral("从采购进货单中选择")}};
     ck.print = TBillType::btSPCK;
     ck.pickerKind = QStringLiteral("CK");
     ck.fill = FillPrice::SaleOrCost;
@@ -151,6 +184,17 @@ std::vector<Kind> makeKinds()
 
     Kind db = base("DB", "DBBILL", "DBBILL_2", "CKDB", "仓库调货单", "调货单", "仓库调货管理", "mmCKDB", "CKDB",
                    Layout::Simple12);
+    db.warehouseColumn = QStringLiteral("INCK");
+    db.sourceColumn = QStringLiteral("OUTCK");
+    db.linePriceColumn = QStringLiteral("SPPRICE");
+    db.stockTestAtSave = true;
+    db.warehouseMissingForGoods = QStringLiteral("请选择调出仓库。");
+    db.searchFields = {{QStringLiteral("INCK"), QStringLiteral("调入仓库")},
+                       {QStringLiteral("OUTCK"), QStringLiteral("调出仓库")},
+                       {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+                       {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+                       {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+                       {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}};
     db.print = TBillType::btCKDB;
     db.pickerKind = QStringLiteral("JH");
     db.fill = FillPrice::PurchaseOrCost;
@@ -160,6 +204,13 @@ std::vector<Kind> makeKinds()
 
     Kind pd = base("PD", "PDBILL", "PDBILL_2", "KCPD", "仓库盘点单", "盘点单", "仓库盘点管理", "mmCKPD", "KCPD",
                    Layout::Count);
+    pd.warehouseLabel = QStringLiteral("盘点仓库");
+    pd.linesIncomplete = QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息");
+    pd.searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+                       {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+                       {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+                       {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+                       {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}};
     pd.print = TBillType::btKCPD;
     pd.pickerKind = QStringLiteral("PD");
     pd.fill = FillPrice::StockQty;
@@ -179,6 +230,27 @@ std::vector<Kind> makeKinds()
     fk.party = QStringLiteral("供应商");
     kinds.push_back(fk);
 
+    for (Kind& k : kinds) {
+        if (k.headTable != u"BUSBILL")
+            continue;
+        k.typedHead = true;
+        k.linePriceColumn = QStringLiteral("JKPRICE");
+        const QString party = k.party;
+        k.searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+                          {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+                          {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+                          {QStringLiteral("CusName"), party + QStringLiteral("名称")},
+                          {QStringLiteral("CusCode"), party + QStringLiteral("编码")},
+                          {QStringLiteral("CusMan"), QStringLiteral("联系人")},
+                          {QStringLiteral("CusPhone"), QStringLiteral("联系电话")},
+                          {QStringLiteral("CusAddr"), QStringLiteral("联系地址")},
+                          {QStringLiteral("DBillCode"), QStringLiteral("订单号码")},
+                          {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+                          {QStringLiteral("SHTYPE"), QStringLiteral("送货方式")},
+                          {QStringLiteral("CarNo"), QStringLiteral("送货车号")},
+                          {QStringLiteral("BillNote"), QStringLiteral("摘要说明")},
+                          {QStringLiteral("MoneyType"), QStringLiteral("结算方式")}};
+    }
     return kinds;
 }
 

@@ -87,6 +87,29 @@ struct Kind {
     Movement movement = Movement::None;
     CostRule cost = CostRule::Keep;
 
+    // Where the header keeps its warehouse ("CKNAME"; a transfer's
+    // destination "INCK") and a transfer's source ("OUTCK").
+    QString warehouseColumn = QStringLiteral("CKNAME");
+    QString sourceColumn;
+    // The header table holds several kinds told apart by BILLTYPE.
+    bool typedHead = false;
+    // The line column of the price that goes into the average cost.
+    QString linePriceColumn;
+
+    // The stock bills' entry screens.
+    QString typeLabel;    // "入库类型", "出库类型"
+    int typeListKind = 0; // the named list of the types: 10, 11
+    QString typeMissing;  // "请选择入库类型。"
+    QString warehouseMissingForGoods = QStringLiteral("请选择仓库。");
+    QString linesIncomplete = QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
+
+    // The search fields of the list: column and default caption.
+    struct SearchField {
+        QString field;
+        QString caption;
+    };
+    std::vector<SearchField> searchFields;
+
     // The trade-bill lists.
     QString party;              // "客户" or "供应商"
     bool sale = false;          // receivables (XS, XT) rather than payables

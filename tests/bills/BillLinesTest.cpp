@@ -299,3 +299,40 @@ TEST(BillLines, CopiedTextHasTheTitlesAndOneLinePerGoodsLine)
     EXPECT_EQ(copyText(cells.lines, Layout::Simple12, kFormats, {"序号", "编码", "名称", ""}),
               "编码\t名称\t" + tabs(9) + "\r\nG1\t钢笔\t" + tabs(5) + "2\t" + tabs(3));
 }
+
+TEST(BillLines, ACountLineIsTheDifferenceOfCountedAndBook)
+{
+    const BillKinds::Kind& pd = BillKinds::of(QStringLiteral("PD"));
+    TextCells cells(4, Layout::Count);
+    writeGoods(cells.lines[0], pen(), pd, kFormats, {});
+    cells.setText(0, ColCounted, "5");
+    // a scan of goods already counted counts one more; the book stays
+    EXPECT_EQ(addScanned(cells.lines, pen(), pd, kFormats, {}), ScanResult::Increased);
+    Goods other = pen();
+    other.code = "G2";
+    other.stockQty = Decimal();
+    writeGoods(cells.lines[2], other, pd, kFormats, {});
+    EXPECT_FALSE(linesComplete(cells.lines, Layout::Count)); // G2 is not counted yet
+    cells.setText(2, ColCounted, "2.25");
+    recompute(cells.lines, Layout::Count, kFormats);
+    EXPECT_EQ(cells.text(0, ColDifference), "-1.5"); // 6 − 7.5
+    EXPECT_EQ(cells.text(2, ColDifference), "2.25");
+    EXPECT_TRUE(linesComplete(cells.lines, Layout::Count));
+
+    const std::vector<StockLine> stored = stockLinesToSave(cells.lines, Layout::Count);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].sh, 3);
+    EXPECT_EQ(stored[0].book, Decimal::parse(u"7.5"));
+    EXPECT_EQ(stored[0].counted, Decimal::parse(u"6"));
+    EXPECT_EQ(stored[0].qty, Decimal::parse(u"-1.5"));
+    const auto posted = linesToPost(cells.lines, Layout::Count);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].qty, Decimal::parse(u"-1.5"));
+
+    Lines back = emptyLines(4);
+    loadLines(back, stored, Layout::Count);
+    EXPECT_EQ(cellText(back[1], ColBook, Layout::Count, kFormats), "0");
+    EXPECT_EQ(cellText(back[1], ColCounted, Layout::Count, kFormats), "2.25");
+    EXPECT_EQ(back[1].no, 3);
+    EXPECT_EQ(back[2].no, 4);
+}
