@@ -1,8 +1,8 @@
 #include "bills/TradeBillForm.h"
 
-#include "common/BillQueries.h"
 #include "bills/BillScreens.h"
 #include "bills/TradeBillPosting.h"
+#include "common/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
@@ -31,7 +31,6 @@ namespace {
 
 using namespace BillLines;
 
-const QString kIncomplete = QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
 const QString kTooLarge = QStringLiteral("单据的合计数量或金额超出了可以保存的范围，请检查表格中的数量、单价和金额。");
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
@@ -73,7 +72,7 @@ Decimal amountOf(const QLineEdit* edit)
 } // namespace
 
 TfrmTradeBillForm::TfrmTradeBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent)
-    : TfrmBaseBillForm(dm, kind, parent)
+    : TfrmGoodsBillForm(dm, kind, parent)
 {
     lblTitle->setText(kind.title);
     setWindowTitle(kind.title);
@@ -134,34 +133,12 @@ TfrmTradeBillForm::TfrmTradeBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidg
     else
         edtDiscount->hide();
 
-    for (const BillKinds::Kind::LinesSource& source : kind.linesFrom) {
-        QAction* command = addMoreCommand(source.menuText, "miLinesFrom");
-        command->setObjectName(QStringLiteral("miFrom") + source.kind);
-        linesFrom_.insert(source.kind, command);
-        connect(command, &QAction::triggered, this, [this, k = source.kind] { takeLinesFrom(k); });
-    }
-
-    const auto c = LineColumns::of(kind.layout);
-    QSet<int> numeric = {c.qty, c.price, c.money};
-    if (kind.layout == BillKinds::Layout::Trade15)
-        numeric += QSet<int>{c.discount, c.jkPrice};
-    grid->setNumericColumns(numeric);
-    grid->setEditableColumns(numeric + QSet<int>{ColCode, c.note});
-
     connect(btnCustom, &QPushButton::clicked, this, [this] { customClicked(); });
     connect(edtYhMoney, &QLineEdit::textEdited, this, [this] { rebateEdited(); });
     connect(edtDiscount, &QLineEdit::textEdited, this, [this] { discountAllEdited(); });
 
     loadNamedLists();
     InitGrid();
-}
-
-QLabel* TfrmTradeBillForm::labelOf(QWidget* field) const
-{
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->buddy() == field)
-            return l;
-    return nullptr;
 }
 
 void TfrmTradeBillForm::loadNamedLists()
@@ -306,24 +283,6 @@ bool TfrmTradeBillForm::loadBill(const QString& billCode, bool asCopy)
 
 // ---------------------------------------------------------------- the seven operations
 
-void TfrmTradeBillForm::InitGrid()
-{
-    static const std::pair<const char*, const char*> goods[] = {
-        {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
-        {"SPSN", "条形码"},     {"SPPINPAI", "品牌"},   {"SPCOLOR", "颜色"}};
-    QStringList titles = {QStringLiteral("序号")};
-    for (const auto& [field, caption] : goods)
-        titles << dm_.GetFieldInfoOnlyOne(QString::fromUtf8(caption),
-                                          captionFilter(QStringLiteral("ZLSPINFO"), QString::fromLatin1(field)))
-                      .trimmed();
-    titles << trailingTitles(kind().layout);
-    grid->lines()->setTitles(titles);
-    grid->setColumnWidth(ColNo, 40);
-    grid->setColumnWidth(ColName, 160);
-    if (kind().layout == BillKinds::Layout::Trade15)
-        grid->setColumnHidden(ColCost, true);
-}
-
 bool TfrmTradeBillForm::ClearBill()
 {
     TfrmBaseBillForm::ClearBill();
@@ -381,7 +340,7 @@ bool TfrmTradeBillForm::CheckBill()
     }
     // Totals that cannot be added up are never stored as 0.
     try {
-        showTotals(totals(lines(), kind().layout));
+        showTotalsOf(totals(lines(), kind().layout));
     } catch (const DecimalError&) {
         ShowWarning(kTooLarge);
         return false;
@@ -391,26 +350,10 @@ bool TfrmTradeBillForm::CheckBill()
         return false;
     }
     if (!linesComplete(lines(), kind().layout)) {
-        ShowWarning(kIncomplete);
+        ShowWarning(kind().linesIncomplete);
         return false;
     }
-    if (kind().stockTestAtSave && appContext().settings.iStockTip == 1) {
-        std::vector<std::pair<QString, Decimal>> outgoing;
-        for (const Line& l : lines())
-            if (l.exists() && l.qty)
-                outgoing.emplace_back(l.code.trimmed(), *l.qty);
-        try {
-            // Each line on its own: two lines of one goods item are not added up.
-            for (const BillQueries::Shortage& s : BillQueries::stockShortages(dm_.db(), warehouse(), outgoing))
-                if (!AskYesNo(QStringLiteral("商品【") + s.code
-                              + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")))
-                    return false;
-        } catch (const fb::Error& e) {
-            ShowWarning(QStringLiteral("提示：") + e.message());
-            return false;
-        }
-    }
-    return true;
+    return stockTestPasses();
 }
 
 TradeBillStore::Header TfrmTradeBillForm::headerFromScreen(const QString& billCode) const
@@ -478,74 +421,6 @@ bool TfrmTradeBillForm::SaveEditBill()
     return false;
 }
 
-bool TfrmTradeBillForm::ConfirmBill()
-{
-    const QString code = edtBillCode->text().trimmed();
-    const QString noLines = QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
-    std::vector<StockPosting::Line> posted;
-    try {
-        if (!dm_.HaveValue(QStringLiteral("BUSBILL_2"), QStringLiteral("BILLCODE"), code)) {
-            ShowWarning(noLines);
-            return false;
-        }
-        posted = linesToPost(lines(), kind().layout);
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("处理失败：") + e.message());
-        return false;
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("处理失败：") + e.message());
-        return false;
-    }
-    TradeBillPosting::Outcome outcome;
-    try {
-        outcome = TradeBillPosting::confirm(dm_.db(), code, appContext().op.name, TradeBillPosting::Source::EntryScreen,
-                                            &posted);
-    } catch (const StockPosting::CountMismatch& e) {
-        ShowError(e.step == StockPosting::CountMismatch::Step::Insert ? QStringLiteral("插入审核失败")
-                                                                      : QStringLiteral("更新审核失败"));
-        return false;
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("处理失败：") + e.message());
-        return false;
-    } catch (const fb::Error& e) {
-        ShowError(QStringLiteral("单据审核失败。") + e.message());
-        return false;
-    }
-    switch (outcome) {
-    case TradeBillPosting::Outcome::Done: break;
-    case TradeBillPosting::Outcome::AlreadyInState:
-        ShowWarning(QStringLiteral("单据已经处于审核状态，不需执行此操作。"));
-        return false;
-    case TradeBillPosting::Outcome::NoLines:
-    case TradeBillPosting::Outcome::Settled: ShowWarning(noLines); return false;
-    }
-    // The stamp only once the bill really is confirmed.
-    TfrmBaseBillForm::ConfirmBill();
-    btnConfir->setEnabled(false);
-    btnSave->setEnabled(false);
-    ShowInfo(QStringLiteral("审核成功"));
-    return true;
-}
-
-void TfrmTradeBillForm::PrintBill()
-{
-    const ScreenRegistry::PrintBill& print = ScreenRegistry::printBill();
-    if (!print)
-        return;
-    const QString code = edtBillCode->text().trimmed();
-    try {
-        if (code.isEmpty() || !dm_.HaveValue(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), code)) {
-            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
-            return;
-        }
-        print(dm_, this, kind().code, code);
-    } catch (const fb::Error& e) {
-        ShowError(QStringLiteral("打印出错，错误信息：") + e.message());
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("打印出错，错误信息：") + QString::fromUtf8(e.what()));
-    }
-}
-
 void TfrmTradeBillForm::ApplyListCaptions()
 {
     const auto apply = [&](const char* field, QWidget* widget) {
@@ -565,41 +440,12 @@ void TfrmTradeBillForm::ApplyListCaptions()
     for (const AmountBinding& b : amountBindings())
         apply(b.column, b.widget);
 
-    const auto c = LineColumns::of(kind().layout);
-    const std::pair<const char*, int> lines[] = {
-        {"SPCODE", ColCode},    {"SPNAME", ColName},    {"SPKG", ColSpec}, {"SPDW", ColUnit},    {"SPSN", ColBarcode},
-        {"SPPINPAI", ColBrand}, {"SPCOLOR", ColColour}, {"SPQTY", c.qty},  {"SPPRICE", c.price}, {"JK", c.discount},
-        {"JKPRICE", c.jkPrice}, {"SPMONEY", c.money},   {"SPNOTE", c.note}};
-    for (const auto& [field, column] : lines) {
-        if (column < 0)
-            continue;
-        const QString caption = dm_.captions()
-                                    .first(captionFilter(QStringLiteral("ZLSPINFO"), QString::fromLatin1(field)))
-                                    .value_or(QString())
-                                    .trimmed();
-        if (!caption.isEmpty())
-            grid->lines()->setTitle(column, caption);
-    }
+    applyLineCaptions();
 }
 
 // ---------------------------------------------------------------- lines and totals
 
-void TfrmTradeBillForm::recomputeLines(std::optional<int> typedAmountRow)
-{
-    if (FOpt == TOpType::otView)
-        return;
-    recompute(lines(), kind().layout, formats(), typedAmountRow);
-    showLines();
-    try {
-        showTotals(totals(lines(), kind().layout));
-    } catch (const DecimalError&) {
-        // too large to add up: no totals, and the save stops at them
-        for (QLineEdit* e : {edtBillQty, edtBillMoney, edtYsMoney})
-            e->clear();
-    }
-}
-
-void TfrmTradeBillForm::showTotals(const Totals& totals)
+void TfrmTradeBillForm::showTotalsOf(const Totals& totals)
 {
     const Formats f = formats();
     edtBillQty->setText(showKeeping(totals.qty, f.qty));
@@ -637,13 +483,36 @@ void TfrmTradeBillForm::discountAllEdited()
 
 // ---------------------------------------------------------------- goods, customers, prices
 
-bool TfrmTradeBillForm::requireWarehouse()
+QString TfrmTradeBillForm::goodsWarehouse() const
 {
-    if (!warehouse().isEmpty())
-        return true;
-    ShowInfo(QStringLiteral("请选择仓库。"));
-    cbbCK->showPopup();
-    return false;
+    return warehouse();
+}
+
+QComboBox* TfrmTradeBillForm::goodsWarehouseCombo() const
+{
+    return cbbCK;
+}
+
+bool TfrmTradeBillForm::readyForGoods()
+{
+    return requireWarehouse() && requirePartner();
+}
+
+void TfrmTradeBillForm::showTotals()
+{
+    try {
+        showTotalsOf(totals(lines(), kind().layout));
+    } catch (const DecimalError&) {
+        // too large to add up: no totals, and the save stops at them
+        for (QLineEdit* e : {edtBillQty, edtBillMoney, edtYsMoney})
+            e->clear();
+    }
+}
+
+StockPosting::Outcome TfrmTradeBillForm::postLines(const QString& code, const std::vector<StockPosting::Line>& lines)
+{
+    return TradeBillPosting::confirm(dm_.db(), code, appContext().op.name, TradeBillPosting::Source::EntryScreen,
+                                     &lines);
 }
 
 bool TfrmTradeBillForm::requirePartner()
@@ -666,107 +535,6 @@ void TfrmTradeBillForm::customClicked()
         edtPhone->setText(c->cusPhone);
         edtMan->setText(c->cusMan);
     }
-}
-
-void TfrmTradeBillForm::goodsButtonClicked()
-{
-    if (!requireWarehouse() || !requirePartner())
-        return;
-    pickGoods(grid->currentRow(), QString());
-}
-
-void TfrmTradeBillForm::codeEntered(int row, const QString& text)
-{
-    if (!requireWarehouse())
-        return;
-    (void)pickGoods(row, text);
-}
-
-void TfrmTradeBillForm::openMatching(DataSet& found, const QString& key) const
-{
-    found.setSql(BillQueries::goodsWithStockSql()
-                 + QStringLiteral(" WHERE (a.SPSTATE=TRUE) and (a.IMCode LIKE :k OR a.SpName LIKE :k OR a.SPSN "
-                                  "LIKE :k OR a.SPPINPAI LIKE :k OR a.SPNOTE LIKE :k OR a.SpKg LIKE :k OR "
-                                  "a.SpCode LIKE :k)"));
-    found.setParams({{QStringLiteral("ck"), warehouse()},
-                     {QStringLiteral("k"), QStringLiteral("%") + key.trimmed() + QStringLiteral("%")}});
-    found.open(dm_.db());
-}
-
-int TfrmTradeBillForm::pickGoods(int row, const QString& key)
-{
-    TfrmSelectSp picker(dm_, this);
-    picker.FCKName = warehouse();
-    if (!key.isEmpty()) {
-        picker.bIsSnScan = true;
-        try {
-            openMatching(picker.dataSet(), key);
-        } catch (const fb::Error& e) {
-            ShowError(e.message());
-            return 0;
-        }
-    }
-    if (!picker.ShowSpInfo(kind().pickerKind))
-        return 0;
-    const std::vector<Goods> goods = picker.chosenGoods();
-    // A typed search key is no line of its own.
-    if (row >= 0 && row < static_cast<int>(lines().size()) && !key.isEmpty()
-        && lines()[static_cast<size_t>(row)].name.trimmed().isEmpty())
-        lines()[static_cast<size_t>(row)].code.clear();
-    FillSpToGrid(goods, kind().code, warehouse());
-    grid->setCurrentCell(std::max(grid->currentRow(), 0), ColQty);
-    grid->setFocus();
-    recomputeLines(std::nullopt);
-    return static_cast<int>(goods.size());
-}
-
-void TfrmTradeBillForm::codeLeft(int row, const QString& text, const QString& previous)
-{
-    const auto restore = [&] {
-        lines()[static_cast<size_t>(row)].code = previous;
-        showLines();
-    };
-    if (warehouse().isEmpty()) {
-        restore();
-        requireWarehouse();
-        return;
-    }
-    DataSet found;
-    try {
-        openMatching(found, text);
-    } catch (const fb::Error& e) {
-        restore();
-        ShowError(e.message());
-        return;
-    }
-    if (found.isEmpty()) {
-        restore();
-        ShowWarning(QStringLiteral("找不到与“%1”相符的商品，请重新输入或选择商品。").arg(text));
-        return;
-    }
-    if (found.rowCount() == 1) {
-        grid->setCurrentCell(row, ColCode);
-        FillSpToGrid({Goods::fromRow(found.row(0))}, kind().code, warehouse());
-        recomputeLines(std::nullopt);
-        return;
-    }
-    grid->setCurrentCell(row, ColCode);
-    // Several goods chosen go to empty lines; this line then keeps its own.
-    if (pickGoods(row, text) != 1)
-        restore();
-}
-
-void TfrmTradeBillForm::barcodeEntered()
-{
-    if (!requireWarehouse() || !requirePartner())
-        return;
-    const QString code = edtSN->text().trimmed();
-    if (code.isEmpty())
-        return;
-    FillSpToGrid_SN(code, kind().code, warehouse());
-    recomputeLines(std::nullopt);
-    edtSN->setFocus();
-    edtSN->selectAll();
 }
 
 void TfrmTradeBillForm::priceButtonClicked()
@@ -794,35 +562,4 @@ void TfrmTradeBillForm::priceButtonClicked()
     } catch (const fb::Error& e) {
         ShowInfo(QStringLiteral("查询近期价格失败：") + e.message());
     }
-}
-
-void TfrmTradeBillForm::takeLinesFrom(const QString& sourceKind)
-{
-    const BillKinds::Kind& source = BillKinds::of(sourceKind);
-    TfrmSelectDBill picker(dm_, this);
-    picker.FstrBillType = source.code;
-    if (!picker.ShowMe())
-        return;
-    // A source without discounts sold or bought at its plain price.
-    const bool discounted = source.layout == BillKinds::Layout::Trade15;
-    const bool ownDiscounts = kind().layout == BillKinds::Layout::Trade15;
-    std::vector<TradeLine> taken;
-    for (const PickedLine& p : picker.chosenLines()) {
-        TradeLine l;
-        static_cast<GoodsItem&>(l) = p;
-        l.qty = p.qty;
-        const Decimal jkPrice = discounted ? p.jkPrice.value_or(p.price) : p.price;
-        // Without a discount column the line takes the price after discount.
-        l.price = ownDiscounts ? p.price : jkPrice;
-        l.discount = ownDiscounts && discounted ? p.jk.value_or(Decimal::fromInt(1)) : Decimal::fromInt(1);
-        l.jkPrice = jkPrice;
-        l.money = p.money;
-        l.note = p.note;
-        l.cost = discounted ? p.inPrice : p.price;
-        taken.push_back(l);
-    }
-    if (taken.size() > lines().size())
-        ShowWarning(truncatedText());
-    loadLines(lines(), taken, kind().layout, false);
-    recomputeLines(std::nullopt);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bills/GoodsBillForm.h"
 #include "bills/TradeBillStore.h"
-#include "bills/UnitBaseBillForm.h"
 
 #include <QHash>
 
@@ -12,7 +12,7 @@ class DataSet;
 // labels, line layout, rebate, copy, lines from an earlier bill, the stock
 // test, prices and posting) is read from the bill kind; the kinds' own screens
 // only name their kind. Saving leaves stock alone; confirming posts the lines.
-class TfrmTradeBillForm : public TfrmBaseBillForm {
+class TfrmTradeBillForm : public TfrmGoodsBillForm {
     Q_OBJECT
 public:
     TfrmTradeBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent);
@@ -47,30 +47,23 @@ public:
     // Key releases in "优惠金额" and "一键打折".
     void rebateEdited();
     void discountAllEdited();
-    // Lines of an earlier bill of `kind` (one of the kind's sources).
-    void takeLinesFrom(const QString& sourceKind);
-    // The "更多" command taking lines from bills of `kind`; nullptr for none.
-    QAction* linesFromCommand(const QString& kind) const { return linesFrom_.value(kind); }
 
     // What the screen would store now (tests and the save).
     TradeBillStore::Header headerFromScreen(const QString& billCode) const;
 
 protected:
-    void InitGrid() override;
-    bool ConfirmBill() override;
     bool SaveNewBill() override;
     bool SaveEditBill() override;
-    void PrintBill() override;
     bool CheckBill() override;
     bool ClearBill() override;
-
-    void recomputeLines(std::optional<int> typedAmountRow) override;
-    void goodsButtonClicked() override;
     void priceButtonClicked() override;
-    void codeEntered(int row, const QString& text) override;
-    void codeLeft(int row, const QString& text, const QString& previous) override;
-    void barcodeEntered() override;
     void ApplyListCaptions() override;
+
+    QString goodsWarehouse() const override;
+    QComboBox* goodsWarehouseCombo() const override;
+    bool readyForGoods() override;
+    void showTotals() override;
+    StockPosting::Outcome postLines(const QString& code, const std::vector<StockPosting::Line>& lines) override;
 
 private:
     // A header field: its BUSBILL column, the widget showing it and where the
@@ -90,22 +83,12 @@ private:
     std::vector<TextBinding> textBindings() const;
     std::vector<AmountBinding> amountBindings() const;
 
-    QLabel* labelOf(QWidget* field) const;
     void loadNamedLists();
     // Shows a stored bill; false (nothing shown) when it is not there.
     bool loadBill(const QString& billCode, bool asCopy);
-    void showTotals(const BillLines::Totals& totals);
+    void showTotalsOf(const BillLines::Totals& totals);
     void showDue();
-    bool requireWarehouse();
     bool requirePartner();
     QString warehouse() const;
     QString partnerCode() const;
-    // Picks goods from a prepared or full goods list and fills them in;
-    // returns how many were chosen.
-    int pickGoods(int row, const QString& key);
-    // The active goods whose code, name, barcode ... contain `key`, with
-    // their stock in the bill's warehouse.
-    void openMatching(DataSet& found, const QString& key) const;
-
-    QHash<QString, QAction*> linesFrom_;
 };
