@@ -1,6 +1,7 @@
 #include "bills/BillEntryScreens.h"
 
 #include "bills/BillScreens.h"
+#include "bills/StockBillScreens.h"
 #include "bills/Unit_CKJHBill.h"
 #include "bills/Unit_CKTHBill.h"
 #include "bills/Unit_SXCHBill.h"
@@ -9,7 +10,7 @@
 namespace {
 
 template <typename Screen>
-void registerTrade(const QString& code)
+void registerEntry(const QString& code)
 {
     BillScreens::EntryScreen entry;
     entry.add = [](Tdm& dm, QWidget* parent) {
@@ -24,11 +25,12 @@ void registerTrade(const QString& code)
         Screen screen(dm, parent);
         screen.ViewRecord(billCode);
     };
-    if (BillKinds::of(code).copy)
-        entry.copy = [](Tdm& dm, QWidget* parent, const QString& billCode) {
-            Screen screen(dm, parent);
-            screen.CopyRecord(billCode);
-        };
+    if constexpr (requires(Screen & s) { s.CopyRecord(QString()); })
+        if (BillKinds::of(code).copy)
+            entry.copy = [](Tdm& dm, QWidget* parent, const QString& billCode) {
+                Screen screen(dm, parent);
+                screen.CopyRecord(billCode);
+            };
     BillScreens::registerEntry(code, std::move(entry));
 }
 
@@ -36,8 +38,12 @@ void registerTrade(const QString& code)
 
 void registerBillEntryScreens()
 {
-    registerTrade<TfrmSXCHBill>(QStringLiteral("XS"));
-    registerTrade<TfrmSXTHBill>(QStringLiteral("XT"));
-    registerTrade<TfrmCKJHBill>(QStringLiteral("JH"));
-    registerTrade<TfrmCKTHBill>(QStringLiteral("TH"));
+    registerEntry<TfrmSXCHBill>(QStringLiteral("XS"));
+    registerEntry<TfrmSXTHBill>(QStringLiteral("XT"));
+    registerEntry<TfrmCKJHBill>(QStringLiteral("JH"));
+    registerEntry<TfrmCKTHBill>(QStringLiteral("TH"));
+    registerEntry<TfrmSPRKBill>(QStringLiteral("RK"));
+    registerEntry<TfrmSPCKBill>(QStringLiteral("CK"));
+    registerEntry<TfrmCKDBBill>(QStringLiteral("DB"));
+    registerEntry<TfrmKCPDBill>(QStringLiteral("PD"));
 }

@@ -7,6 +7,7 @@ struct Registry {
     AddFunction custom;
     AddFunction employee;
     AddFunction warehouse;
+    ChooseEntry namedEntry;
 };
 Registry& registry()
 {
@@ -30,6 +31,16 @@ void setAddEmployee(AddFunction add)
 void setAddWarehouse(AddFunction add)
 {
     registry().warehouse = std::move(add);
+}
+
+void setChooseNamedEntry(ChooseEntry choose)
+{
+    registry().namedEntry = std::move(choose);
+}
+
+const ChooseEntry& chooseNamedEntry()
+{
+    return registry().namedEntry;
 }
 
 const AddFunction& addGoods()

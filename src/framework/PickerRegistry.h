@@ -22,6 +22,12 @@ const AddFunction& addCustom();
 const AddFunction& addEmployee();
 const AddFunction& addWarehouse();
 
+// The named-list dialog of `kind` (ZLTYPE.TYPE) in its choosing mode: the
+// entry chosen, empty when none. Unset while no such dialog is registered.
+using ChooseEntry = std::function<QString(int kind, QWidget* parent)>;
+void setChooseNamedEntry(ChooseEntry choose);
+const ChooseEntry& chooseNamedEntry();
+
 // Forgets every registration (tests).
 void clear();
 

@@ -53,4 +53,5 @@ void registerMasterDataScreens(Tdm& dm)
         group.ShowME(kind);
         return group.FClassName;
     };
+    PickerRegistry::setChooseNamedEntry(TfrmEditSp::chooseNamedListEntry);
 }

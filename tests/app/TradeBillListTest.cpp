@@ -3,7 +3,7 @@
 
 #include "bills/BillScreens.h"
 #include "bills/TradeBillStore.h"
-#include "bills/Unit_TradeBillList.h"
+#include "bills/Unit_BillList.h"
 #include "data/AppContext.h"
 #include "data/fb/Error.h"
 #include "framework/DataGrid.h"
@@ -63,7 +63,7 @@ protected:
             .scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c"), {{"c", QString::fromLatin1(code)}})
             .toBool();
     }
-    void select(TfrmTradeBillList& list, const char* code)
+    void select(TfrmBillList& list, const char* code)
     {
         for (int r = 0; r < list.bills().rowCount(); ++r)
             if (list.bills().row(r)[u"BILLCODE"].toString() == QLatin1String(code))

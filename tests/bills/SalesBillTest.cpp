@@ -10,7 +10,7 @@
 #include "bills/TradeBillStore.h"
 #include "bills/Unit_SXCHBill.h"
 #include "bills/Unit_SXTHBill.h"
-#include "bills/Unit_TradeBillList.h"
+#include "bills/Unit_BillList.h"
 #include "data/ModuleCatalogue.h"
 #include "data/fb/Statement.h"
 #include "framework/DataGrid.h"

@@ -7,7 +7,7 @@
 #include "bills/Unit_CKJHBill.h"
 #include "bills/Unit_CKTHBill.h"
 #include "bills/Unit_SXTHBill.h"
-#include "bills/Unit_TradeBillList.h"
+#include "bills/Unit_BillList.h"
 #include "framework/Unit_SelectDBill.h"
 #include "reports/print/PrintScreens.h"
 #include "reports/print/Unit_BillReport.h"
@@ -106,7 +106,7 @@ protected:
                == 1;
     }
     // Reverses a confirmed bill from its list.
-    void reverseFromList(TfrmTradeBillList& list, const QString& billCode)
+    void reverseFromList(TfrmBillList& list, const QString& billCode)
     {
         for (int r = 0; r < list.bills().rowCount(); ++r)
             if (list.bills().row(r)[u"BILLCODE"].toString() == billCode)

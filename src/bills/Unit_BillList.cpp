@@ -1,6 +1,8 @@
-#include "bills/Unit_TradeBillList.h"
+#include "bills/Unit_BillList.h"
 
 #include "bills/BillScreens.h"
+#include "bills/StockBillPosting.h"
+#include "bills/StockBillStore.h"
 #include "bills/TradeBillPosting.h"
 #include "bills/TradeBillStore.h"
 #include "common/Common.h"
@@ -35,9 +37,10 @@ QString captionFilter(const QString& table, const QString& flag = QString())
 
 } // namespace
 
-TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, const QString& kind, QWidget* parent)
-    : TfrmBaseDataLeftManager(dm, parent), kind_(BillKinds::of(kind)), bills_(QStringLiteral("SELECT * FROM BUSBILL")),
-      lines_(QStringLiteral("SELECT * FROM BUSBILL_2 WHERE billcode=:sCode"))
+TfrmBillList::TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent)
+    : TfrmBaseDataLeftManager(dm, parent), kind_(BillKinds::of(kind)),
+      bills_(QStringLiteral("SELECT * FROM ") + kind_.headTable),
+      lines_(QStringLiteral("SELECT * FROM %1 WHERE billcode=:sCode").arg(kind_.lineTable))
 {
     setObjectName(kind_.listName);
     setWindowTitle(kind_.listCaption);
@@ -89,13 +92,13 @@ TfrmTradeBillList::TfrmTradeBillList(Tdm& dm, const QString& kind, QWidget* pare
     fitBillCodeColumn();
 }
 
-void TfrmTradeBillList::buildColumns()
+std::vector<GridColumn> TfrmBillList::tradeColumns() const
 {
     const QString party = kind_.party;
     const QString due = kind_.sale ? QStringLiteral("应收金额") : QStringLiteral("应付金额");
     const QString paid = kind_.sale ? QStringLiteral("已收金额") : QStringLiteral("已付金额");
     const QString open = kind_.sale ? QStringLiteral("未收金额") : QStringLiteral("未付金额");
-    grid->setColumns({
+    return {
         {QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
         {QStringLiteral("DDATE"), QStringLiteral("单据日期"), 90},
         {QStringLiteral("CUSNAME"), party + QStringLiteral("名称"), 160},
@@ -118,29 +121,77 @@ void TfrmTradeBillList::buildColumns()
         {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话"), 100},
         {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 160},
         {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
-    });
+    };
+}
+
+std::vector<GridColumn> TfrmBillList::stockColumns() const
+{
+    std::vector<GridColumn> c = {{QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
+                                 {QStringLiteral("DDATE"), QStringLiteral("单据日期"), 90}};
+    if (!kind_.sourceColumn.isEmpty())
+        c.insert(c.end(), {{QStringLiteral("OUTCK"), QStringLiteral("调出仓库"), 90},
+                           {QStringLiteral("INCK"), QStringLiteral("调入仓库"), 90}});
+    else
+        c.push_back({QStringLiteral("CKNAME"), QStringLiteral("仓库名称"), 90});
+    if (!kind_.typeLabel.isEmpty())
+        c.insert(c.end(), {{QStringLiteral("INOUTTYPE"), kind_.typeLabel, 80},
+                           {QStringLiteral("CUSNAME"), QStringLiteral("单位名称"), 160}});
+    if (kind_.layout != BillKinds::Layout::Count)
+        c.insert(c.end(),
+                 {{QStringLiteral("BILLQTY"), QStringLiteral("数量合计"), 80, true, GridFormat::Count, true},
+                  {QStringLiteral("BILLMONEY"), QStringLiteral("单据金额"), 90, true, GridFormat::Money, true}});
+    c.insert(c.end(), {{QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
+                       {QStringLiteral("ISSH"), QStringLiteral("审核"), 50},
+                       {QStringLiteral("ISPRINT"), QStringLiteral("打印状态"), 60},
+                       {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
+                       {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 90},
+                       {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 160},
+                       {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70}});
+    return c;
+}
+
+std::vector<GridColumn> TfrmBillList::lineColumns() const
+{
+    std::vector<GridColumn> c = {{QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 90},
+                                 {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 160},
+                                 {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 90},
+                                 {QStringLiteral("SPDW"), QStringLiteral("单位"), 50},
+                                 {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 70},
+                                 {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60}};
+    switch (kind_.layout) {
+    case BillKinds::Layout::Count:
+        c.insert(c.end(), {{QStringLiteral("SPSYSQTY"), QStringLiteral("系统库存"), 70, true, GridFormat::Count},
+                           {QStringLiteral("SPPDQTY"), QStringLiteral("实际库存"), 70, true, GridFormat::Count},
+                           {QStringLiteral("SPQTY"), QStringLiteral("损溢数量"), 70, true, GridFormat::Count, true}});
+        break;
+    case BillKinds::Layout::Trade15:
+    case BillKinds::Layout::Simple12:
+    case BillKinds::Layout::None:
+        c.insert(c.end(), {{QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, true, GridFormat::Count, true},
+                           {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 80, true, GridFormat::Price}});
+        if (trades())
+            c.insert(c.end(),
+                     {// A discount factor keeps its decimals (0.85), whatever the count format.
+                      {QStringLiteral("JK"), QStringLiteral("折扣"), 60, true, GridFormat::Plain},
+                      {QStringLiteral("JKPRICE"), QStringLiteral("折后单价"), 80, true, GridFormat::Price}});
+        c.push_back({QStringLiteral("SPMONEY"), QStringLiteral("金额"), 90, true, GridFormat::Money, true});
+        break;
+    }
+    c.push_back({QStringLiteral("SPNOTE"), QStringLiteral("备注"), 120});
+    return c;
+}
+
+void TfrmBillList::buildColumns()
+{
+    grid->setColumns(trades() ? tradeColumns() : stockColumns());
     grid->setFooterVisible(true);
     grid->model()->setBoolTexts(QStringLiteral("ISPRINT"), QStringLiteral("已打印"), QStringLiteral("未打印"));
-    lineGrid->setColumns({
-        {QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 90},
-        {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 160},
-        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 90},
-        {QStringLiteral("SPDW"), QStringLiteral("单位"), 50},
-        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 70},
-        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
-        {QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, true, GridFormat::Count, true},
-        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 80, true, GridFormat::Price},
-        // A discount factor keeps its decimals (0.85), whatever the count format.
-        {QStringLiteral("JK"), QStringLiteral("折扣"), 60, true, GridFormat::Plain},
-        {QStringLiteral("JKPRICE"), QStringLiteral("折后单价"), 80, true, GridFormat::Price},
-        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 90, true, GridFormat::Money, true},
-        {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 120},
-    });
+    lineGrid->setColumns(lineColumns());
     lineGrid->setFooterVisible(true);
     GetFieldInfo(dm_, *lineGrid, captionFilter(QStringLiteral("ZLSPINFO")));
 }
 
-void TfrmTradeBillList::applyAvailability()
+void TfrmBillList::applyAvailability()
 {
     // Without its entry screen or the print screen a command does not pretend.
     const BillScreens::EntryScreen* entry = BillScreens::entry(kind_.code);
@@ -152,37 +203,27 @@ void TfrmTradeBillList::applyAvailability()
         copy->setEnabled(entry && entry->copy);
 }
 
-void TfrmTradeBillList::FillComboBoxField(std::vector<TFieldObj>& fields)
+void TfrmBillList::FillComboBoxField(std::vector<TFieldObj>& fields)
 {
-    const QString party = kind_.party;
-    const struct {
-        const char* field;
-        QString caption;
-    } table[] = {
-        {"CKNAME", QStringLiteral("仓库名称")},      {"BillCode", QStringLiteral("单据编号")},
-        {"BILLMan", QStringLiteral("经手人")},       {"CusName", party + QStringLiteral("名称")},
-        {"CusCode", party + QStringLiteral("编码")}, {"CusMan", QStringLiteral("联系人")},
-        {"CusPhone", QStringLiteral("联系电话")},    {"CusAddr", QStringLiteral("联系地址")},
-        {"DBillCode", QStringLiteral("订单号码")},   {"MyBillCode", QStringLiteral("自定义单号")},
-        {"SHTYPE", QStringLiteral("送货方式")},      {"CarNo", QStringLiteral("送货车号")},
-        {"BillNote", QStringLiteral("摘要说明")},    {"MoneyType", QStringLiteral("结算方式")},
-    };
-    for (const auto& f : table) {
-        const QString field = QString::fromLatin1(f.field);
+    for (const BillKinds::Kind::SearchField& f : kind_.searchFields) {
+        const QString& field = f.field;
         const QString filter = captionFilter(kind_.headTable, kind_.captionFlag)
                                + QStringLiteral(" AND FFIELDNAME='%1'").arg(field.toUpper());
         fields.push_back({field, dm_.GetFieldInfoOnlyOne(f.caption, filter)});
     }
 }
 
-void TfrmTradeBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,
-                                     const QString& AFieldValue, bool ALike, TBillState ABs)
+void TfrmBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, const QString& AFieldName,
+                                const QString& AFieldValue, bool ALike, TBillState ABs)
 {
     // What the user typed is bound, never pasted into the statement; the
     // field is one of FillComboBoxField's column names.
-    QString where = QStringLiteral(" WHERE DDATE BETWEEN :dt1 AND :dt2 AND BILLTYPE=:kind");
-    fb::Params params{
-        {QStringLiteral("dt1"), ABeginDate}, {QStringLiteral("dt2"), AEndDate}, {QStringLiteral("kind"), kind_.code}};
+    QString where = QStringLiteral(" WHERE DDATE BETWEEN :dt1 AND :dt2");
+    fb::Params params{{QStringLiteral("dt1"), ABeginDate}, {QStringLiteral("dt2"), AEndDate}};
+    if (kind_.typedHead) {
+        where += QStringLiteral(" AND BILLTYPE=:kind");
+        params.emplace_back(QStringLiteral("kind"), kind_.code);
+    }
     const QString field = AFieldName.trimmed();
     const QString value = AFieldValue.trimmed();
     static const QRegularExpression columnName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -205,7 +246,7 @@ void TfrmTradeBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndD
     loadLines(grid->currentRow());
 }
 
-void TfrmTradeBillList::fitBillCodeColumn()
+void TfrmBillList::fitBillCodeColumn()
 {
     const int column = grid->columnIndex(u"BILLCODE");
     if (column < 0)
@@ -222,7 +263,7 @@ void TfrmTradeBillList::fitBillCodeColumn()
         grid->setColumnWidth(column, needed + kPadding);
 }
 
-void TfrmTradeBillList::loadLines(int row)
+void TfrmBillList::loadLines(int row)
 {
     lines_.close();
     linesOf_.clear();
@@ -239,18 +280,18 @@ void TfrmTradeBillList::loadLines(int row)
     lineGrid->AutoFitColumns();
 }
 
-bool TfrmTradeBillList::hasCurrent() const
+bool TfrmBillList::hasCurrent() const
 {
     const int row = grid->currentRow();
     return row >= 0 && row < bills_.rowCount();
 }
 
-QString TfrmTradeBillList::currentCode() const
+QString TfrmBillList::currentCode() const
 {
     return hasCurrent() ? bills_.row(grid->currentRow())[u"BILLCODE"].toString().trimmed() : QString();
 }
 
-bool TfrmTradeBillList::currentConfirmed() const
+bool TfrmBillList::currentConfirmed() const
 {
     if (!hasCurrent())
         return false;
@@ -258,7 +299,7 @@ bool TfrmTradeBillList::currentConfirmed() const
     return !v.isNull() && v.toBool();
 }
 
-void TfrmTradeBillList::reloadKeepingRow()
+void TfrmBillList::reloadKeepingRow()
 {
     const int row = grid->currentRow();
     loadPage();
@@ -267,7 +308,7 @@ void TfrmTradeBillList::reloadKeepingRow()
     loadLines(grid->currentRow());
 }
 
-void TfrmTradeBillList::openEntry(const std::function<void()>& open)
+void TfrmBillList::openEntry(const std::function<void()>& open)
 {
     try {
         open();
@@ -278,7 +319,7 @@ void TfrmTradeBillList::openEntry(const std::function<void()>& open)
     reloadKeepingRow();
 }
 
-void TfrmTradeBillList::RefreshRecord()
+void TfrmBillList::RefreshRecord()
 {
     // search() shows the wait window.
     searchObj() = TSearchObj::currentMonth(dm_.today());
@@ -288,7 +329,7 @@ void TfrmTradeBillList::RefreshRecord()
     search();
 }
 
-void TfrmTradeBillList::AddRecord()
+void TfrmBillList::AddRecord()
 {
     const auto* entry = BillScreens::entry(kind_.code);
     if (!entry || !entry->add)
@@ -296,7 +337,7 @@ void TfrmTradeBillList::AddRecord()
     openEntry([&] { entry->add(dm_, this); });
 }
 
-void TfrmTradeBillList::EditRecord()
+void TfrmBillList::EditRecord()
 {
     if (!hasCurrent()) {
         ShowWarning(QStringLiteral("当前没有记录。"));
@@ -316,7 +357,7 @@ void TfrmTradeBillList::EditRecord()
         openEntry([&] { entry->edit(dm_, this, code); });
 }
 
-void TfrmTradeBillList::ViewRecord()
+void TfrmBillList::ViewRecord()
 {
     if (!hasCurrent()) {
         ShowWarning(QStringLiteral("当前没有记录。"));
@@ -332,7 +373,7 @@ void TfrmTradeBillList::ViewRecord()
         openEntry([&] { entry->view(dm_, this, code); });
 }
 
-void TfrmTradeBillList::N11Click()
+void TfrmBillList::N11Click()
 {
     if (!hasCurrent()) {
         ShowWarning(QStringLiteral("当前没有记录。"));
@@ -348,7 +389,7 @@ void TfrmTradeBillList::N11Click()
         openEntry([&] { entry->copy(dm_, this, code); });
 }
 
-void TfrmTradeBillList::DelRecord()
+void TfrmBillList::DelRecord()
 {
     if (!hasCurrent()) {
         ShowWarning(QStringLiteral("当前没有记录。"));
@@ -363,7 +404,10 @@ void TfrmTradeBillList::DelRecord()
     const QString code = currentCode();
     try {
         // Another workstation may have confirmed it since the list was loaded.
-        if (TradeBillStore::remove(dm_.db(), code) == TradeBillStore::Removal::Confirmed) {
+        const bool confirmed =
+            trades() ? TradeBillStore::remove(dm_.db(), code) == TradeBillStore::Removal::Confirmed
+                     : StockBillStore::remove(dm_.db(), kind_, code) == StockBillStore::Removal::Confirmed;
+        if (confirmed) {
             ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
             reloadKeepingRow();
             return;
@@ -375,7 +419,7 @@ void TfrmTradeBillList::DelRecord()
     reloadKeepingRow();
 }
 
-void TfrmTradeBillList::PrintRecord()
+void TfrmBillList::PrintRecord()
 {
     if (!hasCurrent()) {
         ShowWarning(QStringLiteral("没有数据可打印。"));
@@ -385,17 +429,17 @@ void TfrmTradeBillList::PrintRecord()
         print(dm_, this, kind_.code, currentCode());
 }
 
-void TfrmTradeBillList::ConfirRecord()
+void TfrmBillList::ConfirRecord()
 {
     post(true);
 }
 
-void TfrmTradeBillList::CancelRecord()
+void TfrmBillList::CancelRecord()
 {
     post(false);
 }
 
-void TfrmTradeBillList::post(bool confirm)
+void TfrmBillList::post(bool confirm)
 {
     if (!hasCurrent()) {
         ShowInfo(QStringLiteral("当前没有单据。"));
@@ -420,8 +464,12 @@ void TfrmTradeBillList::post(bool confirm)
     using TradeBillPosting::Outcome;
     Outcome outcome;
     try {
-        outcome = confirm ? TradeBillPosting::confirm(dm_.db(), code, who, TradeBillPosting::Source::List)
-                          : TradeBillPosting::reverse(dm_.db(), code, who);
+        if (trades())
+            outcome = confirm ? TradeBillPosting::confirm(dm_.db(), code, who, TradeBillPosting::Source::List)
+                              : TradeBillPosting::reverse(dm_.db(), code, who);
+        else
+            outcome = confirm ? StockBillPosting::confirm(dm_.db(), kind_, code, who)
+                              : StockBillPosting::cancel(dm_.db(), kind_, code, who);
     } catch (const StockPosting::CountMismatch& e) {
         const bool insert = e.step == StockPosting::CountMismatch::Step::Insert;
         ShowError(confirm ? (insert ? QStringLiteral("插入审核失败") : QStringLiteral("更新审核失败"))

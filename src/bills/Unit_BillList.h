@@ -2,17 +2,19 @@
 
 #include "common/BillKinds.h"
 #include "data/DataSet.h"
+#include "framework/DataGridModel.h"
 #include "framework/UnitBaseDataManager.h"
 
 class QRadioButton;
 
-// The list of one kind of trade bill: headers of the chosen period with the
-// lines of the current bill below, and the commands that open, delete,
-// confirm and reverse bills.
-class TfrmTradeBillList : public TfrmBaseDataLeftManager {
+// The list of one kind of goods bill (trade or stock): headers of the chosen
+// period with the lines of the current bill below, and the commands that
+// open, delete, confirm and reverse bills. The kind decides the columns, the
+// search fields, the filters and where bills are stored and posted.
+class TfrmBillList : public TfrmBaseDataLeftManager {
     Q_OBJECT
 public:
-    TfrmTradeBillList(Tdm& dm, const QString& kind, QWidget* parent = nullptr);
+    TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent = nullptr);
 
     const BillKinds::Kind& kind() const { return kind_; }
     DataSet& bills() { return bills_; }
@@ -41,6 +43,10 @@ protected:
 
 private:
     enum class Settled { Any, Yes, No };
+    bool trades() const { return kind_.headTable == u"BUSBILL"; }
+    std::vector<GridColumn> tradeColumns() const;
+    std::vector<GridColumn> stockColumns() const;
+    std::vector<GridColumn> lineColumns() const;
     void buildColumns();
     // Widens the bill-number column until a whole number shows.
     void fitBillCodeColumn();
@@ -62,19 +68,35 @@ private:
 };
 
 // The four lists by their screen names.
-class TfrmSXCH : public TfrmTradeBillList {
+class TfrmSXCH : public TfrmBillList {
 public:
-    explicit TfrmSXCH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("XS"), parent) {}
+    explicit TfrmSXCH(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("XS"), parent) {}
 };
-class TfrmSXTH : public TfrmTradeBillList {
+class TfrmSXTH : public TfrmBillList {
 public:
-    explicit TfrmSXTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("XT"), parent) {}
+    explicit TfrmSXTH(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("XT"), parent) {}
 };
-class TfrmCKJH : public TfrmTradeBillList {
+class TfrmCKJH : public TfrmBillList {
 public:
-    explicit TfrmCKJH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("JH"), parent) {}
+    explicit TfrmCKJH(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("JH"), parent) {}
 };
-class TfrmCKTH : public TfrmTradeBillList {
+class TfrmCKTH : public TfrmBillList {
 public:
-    explicit TfrmCKTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBillList(dm, QStringLiteral("TH"), parent) {}
+    explicit TfrmCKTH(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("TH"), parent) {}
+};
+class TfrmSPRK : public TfrmBillList {
+public:
+    explicit TfrmSPRK(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("RK"), parent) {}
+};
+class TfrmSPCK : public TfrmBillList {
+public:
+    explicit TfrmSPCK(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("CK"), parent) {}
+};
+class TfrmCKDB : public TfrmBillList {
+public:
+    explicit TfrmCKDB(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("DB"), parent) {}
+};
+class TfrmKCPD : public TfrmBillList {
+public:
+    explicit TfrmKCPD(Tdm& dm, QWidget* parent = nullptr) : TfrmBillList(dm, QStringLiteral("PD"), parent) {}
 };

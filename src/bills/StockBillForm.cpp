@@ -1,0 +1,396 @@
+#include "bills/StockBillForm.h"
+
+#include "bills/StockBillPosting.h"
+#include "common/Common.h"
+#include "common/UiHost.h"
+#include "data/AppContext.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "framework/FormWidgets.h"
+#include "framework/PickerRegistry.h"
+#include "framework/Unit_SelectCustom.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace BillLines;
+
+const QString kTooLarge = QStringLiteral("单据的合计数量或金额超出了可以保存的范围，请检查表格中的数量、单价和金额。");
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, bool readOnly = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QString textOf(const QWidget* w)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text().trimmed();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentIndex() < 0 ? QString() : combo->currentText().trimmed();
+    return {};
+}
+
+} // namespace
+
+TfrmStockBillForm::TfrmStockBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent)
+    : TfrmGoodsBillForm(dm, kind, parent)
+{
+    lblTitle->setText(kind.title);
+    setWindowTitle(kind.title);
+    if (QLabel* emp = labelOf(edtEmp))
+        emp->setText(QStringLiteral("经  手  人"));
+
+    if (kind.movement == BillKinds::Movement::Transfer) {
+        cbbOutCK = makeWarehouseCombo("cbbOutCK");
+        cbbInCK = makeWarehouseCombo("cbbInCK");
+        addHeaderField(QStringLiteral("调出仓库"), cbbOutCK, 1, 0);
+        addHeaderField(QStringLiteral("调入仓库"), cbbInCK, 1, 1);
+    } else {
+        cbbCK = makeWarehouseCombo("cbbCK");
+    }
+    if (!kind.typeLabel.isEmpty()) {
+        edtCustom = lineEdit(this, "edtCustom", true);
+        btnCustom = makeButton(QStringLiteral("..."), "btnCustom", this);
+        btnCustom->setAccessibleName(QStringLiteral("选择单位"));
+        btnCustom->setMaximumWidth(30);
+        edtAddr = lineEdit(this, "edtAddr");
+        edtPhone = lineEdit(this, "edtPhone");
+        edtMan = lineEdit(this, "edtMan");
+        edtType = lineEdit(this, "edtInOutType", true);
+        btnType = makeButton(QStringLiteral("..."), "btnInOutType", this);
+        btnType->setAccessibleName(QStringLiteral("选择") + kind.typeLabel);
+        btnType->setMaximumWidth(30);
+        addHeaderField(QStringLiteral("单位名称"), withPicker(edtCustom, btnCustom), 1, 0, 2)->setBuddy(edtCustom);
+        addHeaderField(QStringLiteral("联  系  人"), edtMan, 1, 2);
+        addHeaderField(QStringLiteral("联系电话"), edtPhone, 1, 3);
+        addHeaderField(QStringLiteral("联系地址"), edtAddr, 2, 0, 2);
+        addHeaderField(kind.warehouseLabel, cbbCK, 2, 2);
+        addHeaderField(kind.typeLabel, withPicker(edtType, btnType), 2, 3)->setBuddy(edtType);
+        connect(btnCustom, &QPushButton::clicked, this, [this] { customClicked(); });
+        connect(edtCustom, &QLineEdit::returnPressed, this, [this] { customClicked(); });
+        connect(btnType, &QPushButton::clicked, this, [this] { typeClicked(); });
+    } else if (cbbCK) {
+        addHeaderField(kind.warehouseLabel, cbbCK, 1, 0);
+    }
+    if (!counts()) {
+        edtBillQty = lineEdit(this, "edtBillQty", true);
+        edtBillMoney = lineEdit(this, "edtBillMoney", true);
+        addFooterField(QStringLiteral("合计数量"), edtBillQty, 1, 0);
+        addFooterField(QStringLiteral("合计金额"), edtBillMoney, 1, 1);
+    }
+    InitGrid();
+}
+
+std::vector<TfrmStockBillForm::Binding> TfrmStockBillForm::bindings() const
+{
+    using H = StockBillStore::Header;
+    std::vector<Binding> b = {{"MYBILLCODE", edtMyBillCode, &H::myBillCode},
+                              {"BILLMAN", edtEmp, &H::billMan},
+                              {"BILLNOTE", edtNote, &H::billNote}};
+    if (edtCustom)
+        b.insert(b.end(), {{"CUSADDR", edtAddr, &H::cusAddr},
+                           {"CUSMAN", edtMan, &H::cusMan},
+                           {"CUSPHONE", edtPhone, &H::cusPhone},
+                           {"INOUTTYPE", edtType, &H::inOutType}});
+    if (transfers())
+        b.insert(b.end(), {{"OUTCK", cbbOutCK, &H::outCk}, {"INCK", cbbInCK, &H::inCk}});
+    else
+        b.push_back({"CKNAME", cbbCK, &H::ckName});
+    return b;
+}
+
+// ---------------------------------------------------------------- modes
+
+void TfrmStockBillForm::AddRecord()
+{
+    setWindowTitle(kind().addCaption());
+    TfrmBaseBillForm::AddRecord();
+    ClearBill();
+    showModally();
+}
+
+void TfrmStockBillForm::EditRecord(const QString& ABillCode)
+{
+    setWindowTitle(kind().editCaption());
+    TfrmBaseBillForm::EditRecord(ABillCode);
+    if (!loadBill(ABillCode))
+        return;
+    showModally();
+}
+
+void TfrmStockBillForm::ViewRecord(const QString& ABillCode)
+{
+    setWindowTitle(kind().viewCaption());
+    TfrmBaseBillForm::ViewRecord(ABillCode);
+    if (!loadBill(ABillCode))
+        return;
+    showModally();
+}
+
+bool TfrmStockBillForm::loadBill(const QString& billCode)
+{
+    // A database error goes to the list that opened the screen.
+    const auto bill = StockBillStore::load(dm_.db(), kind(), billCode.trimmed());
+    if (!bill)
+        return false;
+    const StockBillStore::Header& h = bill->header;
+    edtBillCode->setText(h.billCode);
+    dtpDate->setDate(h.date);
+    setStamp(bill->confirmed && FOpt == TOpType::otView);
+    if (edtCustom)
+        edtCustom->setText(h.cusCode.isEmpty() && h.cusName.isEmpty() ? QString()
+                                                                      : h.cusCode + QStringLiteral(")") + h.cusName);
+    for (const Binding& b : bindings()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(b.widget))
+            edit->setText(h.*b.value);
+        else if (auto* combo = qobject_cast<QComboBox*>(b.widget))
+            setComboText(combo, h.*b.value);
+    }
+    resetLines();
+    loadLines(lines(), bill->lines, kind().layout);
+    showLines();
+    showTotals();
+    return true;
+}
+
+// ---------------------------------------------------------------- the operations
+
+bool TfrmStockBillForm::ClearBill()
+{
+    TfrmBaseBillForm::ClearBill();
+    dtpDate->setDate(dm_.today());
+    edtBillCode->clear();
+    edtSN->clear();
+    if (edtCustom)
+        edtCustom->clear();
+    for (const Binding& b : bindings()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(b.widget))
+            edit->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(b.widget))
+            combo->setCurrentIndex(-1);
+    }
+    const SysSettings& s = appContext().settings;
+    edtEmp->setText(s.defaultEmp.trimmed());
+    // A transfer starts with no warehouse on either side.
+    if (cbbCK)
+        setComboText(cbbCK, s.defaultCK);
+    resetLines();
+    showTotals();
+    return true;
+}
+
+bool TfrmStockBillForm::CheckBill()
+{
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择经手人。"));
+        empClicked();
+        return false;
+    }
+    if (edtType && edtType->text().trimmed().isEmpty()) {
+        ShowWarning(kind().typeMissing);
+        typeClicked();
+        return false;
+    }
+    if (transfers()) {
+        if (warehouseOf(cbbInCK).isEmpty()) {
+            ShowWarning(QStringLiteral("请选择调入仓库"));
+            cbbInCK->showPopup();
+            return false;
+        }
+        if (warehouseOf(cbbOutCK).isEmpty()) {
+            ShowWarning(QStringLiteral("请选择调出仓库"));
+            cbbOutCK->showPopup();
+            return false;
+        }
+        if (warehouseOf(cbbOutCK) == warehouseOf(cbbInCK)) {
+            ShowWarning(QStringLiteral("调出与调入仓库不能相同"));
+            cbbOutCK->showPopup();
+            return false;
+        }
+    } else if (warehouseOf(cbbCK).isEmpty()) {
+        ShowWarning(QStringLiteral("请选择仓库"));
+        cbbCK->showPopup();
+        return false;
+    }
+    if (!counts()) {
+        // Totals that cannot be added up are never stored as 0.
+        try {
+            (void)totals(lines(), kind().layout);
+        } catch (const DecimalError&) {
+            ShowWarning(kTooLarge);
+            return false;
+        }
+    }
+    if (!linesComplete(lines(), kind().layout)) {
+        ShowWarning(kind().linesIncomplete);
+        return false;
+    }
+    return stockTestPasses();
+}
+
+StockBillStore::Header TfrmStockBillForm::headerFromScreen(const QString& billCode) const
+{
+    StockBillStore::Header h;
+    h.billCode = billCode;
+    h.date = dtpDate->date();
+    if (edtCustom) {
+        h.cusCode = TextBefore(edtCustom->text(), QStringLiteral(")")).trimmed();
+        h.cusName = TextAfter(edtCustom->text(), QStringLiteral(")")).trimmed();
+    }
+    for (const Binding& b : bindings())
+        h.*b.value = textOf(b.widget);
+    if (cbbCK)
+        h.ckName = warehouseOf(cbbCK);
+    if (transfers()) {
+        h.outCk = warehouseOf(cbbOutCK);
+        h.inCk = warehouseOf(cbbInCK);
+    }
+    // The figures come from the lines, not from the fields showing them.
+    if (!counts()) {
+        const Totals t = totals(lines(), kind().layout);
+        h.billQty = t.qty;
+        h.billMoney = t.money;
+    }
+    return h;
+}
+
+bool TfrmStockBillForm::SaveNewBill()
+{
+    const QString before = edtBillCode->text();
+    try {
+        const QString code = dm_.GetBillCode(kind().headTable, QStringLiteral("BillCode"), kind().prefix);
+        edtBillCode->setText(code);
+        if (StockBillStore::insertNew(dm_.db(), kind(), headerFromScreen(code),
+                                      stockLinesToSave(lines(), kind().layout), appContext().op.name, NowText())
+            == StockBillStore::Outcome::Saved)
+            return true;
+    } catch (const fb::Error& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    } catch (const DecimalError& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    }
+    // The number was not used; the next try takes a fresh one.
+    edtBillCode->setText(before);
+    return false;
+}
+
+bool TfrmStockBillForm::SaveEditBill()
+{
+    try {
+        switch (StockBillStore::replace(dm_.db(), kind(), headerFromScreen(edtBillCode->text().trimmed()),
+                                        stockLinesToSave(lines(), kind().layout), appContext().op.name, NowText())) {
+        case StockBillStore::Outcome::Saved: return true;
+        case StockBillStore::Outcome::Confirmed:
+            ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
+            return false;
+        case StockBillStore::Outcome::Missing:
+            ShowWarning(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
+            return false;
+        case StockBillStore::Outcome::NotSaved: return false;
+        }
+    } catch (const fb::Error& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    } catch (const DecimalError& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    }
+    return false;
+}
+
+StockPosting::Outcome TfrmStockBillForm::postLines(const QString& code, const std::vector<StockPosting::Line>& lines)
+{
+    return StockBillPosting::confirm(dm_.db(), kind(), code, appContext().op.name, &lines);
+}
+
+void TfrmStockBillForm::ApplyListCaptions()
+{
+    for (const Binding& b : bindings()) {
+        const QString caption =
+            dm_.captions()
+                .first(QStringLiteral("FTABLENAME='%1' AND FFIELDNAME='%2' AND FLAG='%3'")
+                           .arg(kind().headTable, QString::fromLatin1(b.column), kind().captionFlag))
+                .value_or(QString())
+                .trimmed();
+        if (QLabel* label = labelOf(b.widget); label && !caption.isEmpty())
+            label->setText(caption);
+    }
+    applyLineCaptions();
+}
+
+// ---------------------------------------------------------------- warehouses, totals, pickers
+
+QString TfrmStockBillForm::goodsWarehouse() const
+{
+    return warehouseOf(goodsWarehouseCombo());
+}
+
+QComboBox* TfrmStockBillForm::goodsWarehouseCombo() const
+{
+    return transfers() ? static_cast<QComboBox*>(cbbOutCK) : cbbCK;
+}
+
+bool TfrmStockBillForm::requireDestination()
+{
+    if (!transfers() || !warehouseOf(cbbInCK).isEmpty())
+        return true;
+    ShowInfo(QStringLiteral("请选择调入仓库。"));
+    cbbInCK->showPopup();
+    return false;
+}
+
+bool TfrmStockBillForm::readyForGoods()
+{
+    return requireWarehouse() && requireDestination();
+}
+
+bool TfrmStockBillForm::readyForTypedCode()
+{
+    return readyForGoods();
+}
+
+void TfrmStockBillForm::showTotals()
+{
+    if (counts())
+        return;
+    try {
+        const Totals t = totals(lines(), kind().layout);
+        const Formats f = formats();
+        edtBillQty->setText(showKeeping(t.qty, f.qty));
+        edtBillMoney->setText(showKeeping(t.money, f.money));
+    } catch (const DecimalError&) {
+        // too large to add up: no totals, and the save stops at them
+        edtBillQty->clear();
+        edtBillMoney->clear();
+    }
+}
+
+void TfrmStockBillForm::customClicked()
+{
+    TfrmSelectCustom picker(dm_, this);
+    if (!picker.ShowMe())
+        return;
+    if (const auto c = picker.chosen()) {
+        edtCustom->setText(c->codeAndName());
+        edtAddr->setText(c->cusAddr);
+        edtPhone->setText(c->cusPhone);
+        edtMan->setText(c->cusMan);
+    }
+}
+
+void TfrmStockBillForm::typeClicked()
+{
+    const auto& choose = PickerRegistry::chooseNamedEntry();
+    if (!choose)
+        return;
+    const QString chosen = choose(kind().typeListKind, this).trimmed();
+    if (!chosen.isEmpty())
+        edtType->setText(chosen);
+}
