@@ -1,6 +1,7 @@
 #include "bills/StockBillForm.h"
 
 #include "bills/StockBillPosting.h"
+#include "common/BillQueries.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
@@ -10,6 +11,7 @@
 #include "framework/PickerRegistry.h"
 #include "framework/Unit_SelectCustom.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -81,7 +83,10 @@ TfrmStockBillForm::TfrmStockBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidg
     } else if (cbbCK) {
         addHeaderField(kind.warehouseLabel, cbbCK, 1, 0);
     }
-    if (!counts()) {
+    if (counts()) {
+        QAction* device = addMoreCommand(QStringLiteral("从盘点机中导入"), "miImportPD");
+        connect(device, &QAction::triggered, this, [this] { importFromDevice(); });
+    } else {
         edtBillQty = lineEdit(this, "edtBillQty", true);
         edtBillMoney = lineEdit(this, "edtBillMoney", true);
         addFooterField(QStringLiteral("合计数量"), edtBillQty, 1, 0);
@@ -393,4 +398,65 @@ void TfrmStockBillForm::typeClicked()
     const QString chosen = choose(kind().typeListKind, this).trimmed();
     if (!chosen.isEmpty())
         edtType->setText(chosen);
+}
+
+// ---------------------------------------------------------------- the counting device
+
+void TfrmStockBillForm::importFromDevice()
+{
+    if (warehouseOf(cbbCK).isEmpty()) {
+        ShowInfo(QStringLiteral("请选择盘点仓库。"));
+        cbbCK->showPopup();
+        return;
+    }
+    ShowInfo(QStringLiteral("提示：导入盘点机数据将会覆盖当前表格数据。"));
+    TfrmExportInPD dialog(this);
+    uiHost().runModal(dialog);
+    if (dialog.taken())
+        fillFromDevice(dialog.counted());
+}
+
+void TfrmStockBillForm::fillFromDevice(const std::vector<TfrmExportInPD::Counted>& counted)
+{
+    QStringList barcodes;
+    for (const TfrmExportInPD::Counted& c : counted)
+        if (c.row <= static_cast<int>(lines().size()))
+            barcodes << c.barcode;
+    QHash<QString, PickedGoods> goods;
+    try {
+        goods = BillQueries::countedGoods(dm_.db(), warehouseOf(cbbCK), barcodes);
+    } catch (const fb::Error& e) {
+        ShowError(e.message());
+        return;
+    }
+    clearLines(lines());
+    QStringList missing;
+    int beyond = 0;
+    const Formats f = formats();
+    for (const TfrmExportInPD::Counted& c : counted) {
+        if (c.row > static_cast<int>(lines().size())) {
+            ++beyond;
+            continue;
+        }
+        const auto found = goods.constFind(c.barcode.trimmed());
+        if (found == goods.constEnd()) {
+            missing << QStringLiteral("第%1行 %2").arg(c.row).arg(c.barcode.trimmed());
+            continue;
+        }
+        Line& l = lines()[static_cast<size_t>(c.row - 1)];
+        writeGoods(l, *found, kind(), f, PriceRules::fromSettings(appContext().settings));
+        l.counted = Decimal::tryParse(c.qtyText.trimmed());
+    }
+    recomputeLines(std::nullopt);
+    // What did not reach the bill is said, never dropped in silence.
+    QString told;
+    if (!missing.isEmpty())
+        told += QStringLiteral("以下条形码找不到商品，或该商品在盘点仓库没有库存记录，没有导入：\n")
+                + missing.mid(0, 20).join(QLatin1Char('\n'))
+                + (missing.size() > 20 ? QStringLiteral("\n……共%1条").arg(missing.size()) : QString());
+    if (beyond > 0)
+        told += (told.isEmpty() ? QString() : QStringLiteral("\n\n"))
+                + QStringLiteral("单据最多%1行，第%1行以后的%2条盘点数据没有导入。").arg(lines().size()).arg(beyond);
+    if (!told.isEmpty())
+        ShowWarning(told);
 }

@@ -2,6 +2,7 @@
 
 #include "bills/GoodsBillForm.h"
 #include "bills/StockBillStore.h"
+#include "bills/Unit_ExportInPD.h"
 
 // The entry screen of the stock bills: other stock-in and stock-out (partner,
 // movement type, one warehouse), the warehouse transfer (source and
@@ -32,6 +33,14 @@ public:
 
     void customClicked();
     void typeClicked();
+    // "从盘点机中导入" (stock counts): the device dialog, then its rows into
+    // the lines.
+    void importFromDevice();
+    // Row r of the device rows fills line r with the goods of its barcode
+    // (book: their stock in the warehouse; counted: the device's quantity);
+    // a barcode without goods or stock there leaves its line empty and is
+    // named to the user.
+    void fillFromDevice(const std::vector<TfrmExportInPD::Counted>& counted);
 
     // What the screen would store now (tests and the save).
     StockBillStore::Header headerFromScreen(const QString& billCode) const;

@@ -44,7 +44,8 @@ TfrmBillList::TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent)
 {
     setObjectName(kind_.listName);
     setWindowTitle(kind_.listCaption);
-    dm_.CalcFields(bills_);
+    if (trades())
+        dm_.CalcFields(bills_); // the amount still to collect or pay
     setDataSet(&bills_);
     lineGrid->setDataSet(&lines_);
 

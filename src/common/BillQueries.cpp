@@ -34,6 +34,43 @@ QString goodsWithStockSql()
                           "a.spcode=b.spcode and b.ckname=:ck");
 }
 
+QHash<QString, PickedGoods> countedGoods(fb::Database& db, const QString& warehouse, const QStringList& barcodes)
+{
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString& b : barcodes) {
+        const QString code = b.trimmed();
+        if (!code.isEmpty() && !seen.contains(code)) {
+            seen.insert(code);
+            wanted << code;
+        }
+    }
+    QHash<QString, PickedGoods> found;
+    fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    for (qsizetype from = 0; from < wanted.size(); from += kCodesPerStatement) {
+        const QStringList part = wanted.mid(from, kCodesPerStatement);
+        fb::Params params{{QStringLiteral("ck"), warehouse.trimmed()}};
+        QStringList marks;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QString name = QStringLiteral("s%1").arg(i);
+            marks << QLatin1Char(':') + name;
+            params.emplace_back(name, part[i]);
+        }
+        const QString sql =
+            QStringLiteral("SELECT a.SPCODE, a.SPPINPAI, a.SPSN, a.SPNAME, a.SPCOLOR, a.SPKG, a.SPDW, a.SPNOTE, "
+                           "b.SPQTY FROM ZLSPINFO a JOIN STOCKINFO b ON a.SPCODE=b.SPCODE AND b.CKNAME=:ck "
+                           "WHERE a.SPSN IN (")
+            + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY a.SPCODE");
+        for (const fb::Row& row : fb::query(tr, sql, params)) {
+            const QString barcode = row[u"SPSN"].toString().trimmed();
+            if (!found.contains(barcode))
+                found.insert(barcode, PickedGoods::fromRow(row));
+        }
+    }
+    tr.commit();
+    return found;
+}
+
 std::vector<Shortage> stockShortages(fb::Database& db, const QString& warehouse,
                                      const std::vector<std::pair<QString, Decimal>>& codeAndQty)
 {

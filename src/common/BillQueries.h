@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/GoodsItem.h"
 #include "data/Decimal.h"
 #include "data/fb/Statement.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,11 @@ struct Shortage {
 // One statement reads the stock of every goods item at once.
 std::vector<Shortage> stockShortages(fb::Database& db, const QString& warehouse,
                                      const std::vector<std::pair<QString, Decimal>>& codeAndQty);
+
+// The goods with these barcodes that have a stock row in `warehouse`, by
+// barcode, with that stock as `stockQty` (a barcode two goods share gives the
+// first found). A few statements read them all, however many barcodes.
+QHash<QString, PickedGoods> countedGoods(fb::Database& db, const QString& warehouse, const QStringList& barcodes);
 
 // A statement with its parameters, ready for a DataSet.
 struct BoundQuery {

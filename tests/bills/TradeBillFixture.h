@@ -137,7 +137,7 @@ protected:
         f.AddRecord();
         return code;
     }
-    QString cell(TfrmTradeBillForm& f, int row, int column) { return f.grid->cellText(row, column); }
+    QString cell(TfrmBaseBillForm& f, int row, int column) { return f.grid->cellText(row, column); }
     QStringList stored(const QString& billCode, const char* column)
     {
         QStringList out;
