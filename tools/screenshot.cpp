@@ -90,7 +90,8 @@ int main(int argc, char** argv)
                 ++written;
         }
         // A few screens as tab pages.
-        for (const char* item : {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan"}) {
+        for (const char* item :
+             {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan", "mmSPRK", "mmCKDB", "mmCKPD"}) {
             if (!window.runMenuItem(QString::fromLatin1(item)))
                 continue;
             settle(500);
@@ -99,8 +100,8 @@ int main(int argc, char** argv)
             if (shot.save(out + QStringLiteral("/screen-%1.png").arg(QString::fromLatin1(item))))
                 ++written;
         }
-        // The trade bills, modal screens: drawn, pictured, closed.
-        for (const char* kind : {"XS", "XT", "JH", "TH"}) {
+        // The bills, modal screens: drawn, pictured, closed.
+        for (const char* kind : {"XS", "XT", "JH", "TH", "RK", "CK", "DB", "PD"}) {
             const auto* entry = BillScreens::entry(QString::fromLatin1(kind));
             if (!entry)
                 continue;

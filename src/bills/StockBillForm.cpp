@@ -55,7 +55,7 @@ TfrmStockBillForm::TfrmStockBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidg
         cbbOutCK = makeWarehouseCombo("cbbOutCK");
         cbbInCK = makeWarehouseCombo("cbbInCK");
         addHeaderField(QStringLiteral("调出仓库"), cbbOutCK, 1, 0);
-        addHeaderField(QStringLiteral("调入仓库"), cbbInCK, 1, 1);
+        addHeaderField(QStringLiteral("调入仓库"), cbbInCK, 1, 2);
     } else {
         cbbCK = makeWarehouseCombo("cbbCK");
     }

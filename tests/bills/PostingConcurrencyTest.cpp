@@ -1,5 +1,6 @@
 // Two workstations confirming at the same moment, through a real server.
 
+#include "bills/StockBillPosting.h"
 #include "bills/TradeBillPosting.h"
 #include "data/fb/Transaction.h"
 #include "support/FirebirdServer.h"
@@ -108,6 +109,41 @@ TEST_F(TwoWorkstations, NoStockUpdateIsLostAndNoBillIsPostedTwice)
         EXPECT_TRUE(ra == Outcome::AlreadyInState || rb == Outcome::AlreadyInState) << i;
     }
     EXPECT_EQ(column(one, "SPQTY"), Decimal::fromInt(5 * rounds - rounds));
+}
+
+TEST_F(TwoWorkstations, ATransferAndASaleOfTheSameGoodsLoseNoUpdate)
+{
+    server->addAccountSet(QStringLiteral("moves"));
+    fb::Database one = fb::Database::attach(server->params(QStringLiteral("moves.FDB")));
+    fb::Database two = fb::Database::attach(server->params(QStringLiteral("moves.FDB")));
+    exec(one, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓库', 'G', 100, 4)"));
+    const BillKinds::Kind& transfer = BillKinds::of(QStringLiteral("DB"));
+    const int rounds = 10;
+    for (int i = 0; i < rounds; ++i) {
+        // 3 moved from 主仓库 to 分仓 while 2 are sold from 主仓库
+        const QString move = QStringLiteral("DB-%1").arg(i), sale = QStringLiteral("XS-%1").arg(i);
+        exec(one,
+             QStringLiteral("INSERT INTO DBBILL (BILLCODE, OUTCK, INCK, ISSH) VALUES (:b, '主仓库', '分仓', FALSE)"),
+             {{"b", move}});
+        exec(one,
+             QStringLiteral("INSERT INTO DBBILL_2 (BILLCODE, SPCODE, SPQTY, SPPRICE, SPMONEY, SH) "
+                            "VALUES (:b, 'G', 3, 4, 12, 1)"),
+             {{"b", move}});
+        addBill(one, sale, "XS", "2", "9");
+        Outcome ra{}, rb{};
+        atOnce([&] { ra = StockBillPosting::confirm(one, transfer, move, QStringLiteral("甲")); },
+               [&] { rb = TradeBillPosting::confirm(two, sale, QStringLiteral("乙"), Source::List); });
+        ASSERT_EQ(ra, Outcome::Done);
+        ASSERT_EQ(rb, Outcome::Done);
+    }
+    fb::Transaction tr(one);
+    const auto qty = [&](const char* warehouse) {
+        return (*fb::queryOne(tr, QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE='G' AND CKNAME=:w"),
+                              {{"w", QString::fromUtf8(warehouse)}}))[0]
+            .toDecimal();
+    };
+    EXPECT_EQ(qty("主仓库"), Decimal::fromInt(100 - 5 * rounds));
+    EXPECT_EQ(qty("分仓"), Decimal::fromInt(3 * rounds));
 }
 
 } // namespace
