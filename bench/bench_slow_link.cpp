@@ -6,6 +6,8 @@
 //
 //   bench_slow_link [one-way delays in microseconds ...]   (default 0 500 15000)
 
+#include "bills/StockBillPosting.h"
+#include "bills/StockBillStore.h"
 #include "bills/TradeBillPosting.h"
 #include "bills/TradeBillStore.h"
 #include "data/AppContext.h"
@@ -64,6 +66,23 @@ void openListPage(Tdm& tdm)
     PageQuery(tdm, list, 0);
     if (list.rowCount() != 50)
         std::fprintf(stderr, "the list page has %d rows\n", list.rowCount());
+}
+
+// A stock count of `count` goods, each found one more than the books say.
+std::vector<BillLines::StockLine> countedLines(int count)
+{
+    std::vector<BillLines::StockLine> lines;
+    for (int i = 0; i < count; ++i) {
+        BillLines::StockLine l;
+        l.sh = i + 1;
+        l.code = QStringLiteral("PD-%1").arg(i, 4, 10, QLatin1Char('0'));
+        l.name = QStringLiteral("盘点测试商品%1").arg(i);
+        l.book = Decimal::fromInt(10);
+        l.counted = Decimal::fromInt(11);
+        l.qty = l.counted - l.book;
+        lines.push_back(l);
+    }
+    return lines;
 }
 
 std::vector<BillLines::TradeLine> linesOf(int count, int bill)
@@ -184,6 +203,41 @@ int main(int argc, char** argv)
                             open.ms, static_cast<long long>(open.turns));
                 std::fflush(stdout);
             }
+        }
+    }
+    // A stock count of 200 lines saved and confirmed.
+    fb::Statement::setBlockWrites(fb::Statement::BlockWrites::ServerOnly);
+    params.wireCompression = false;
+    std::printf("\n| one-way delay | stock count, 200 lines: save ms (round trips) | confirm ms (round trips) |\n"
+                "|---|---|---|\n");
+    {
+        fb::Database db = fb::Database::attach(params);
+        const BillKinds::Kind& pd = BillKinds::of(QStringLiteral("PD"));
+        int count = 0;
+        for (const int delay : delays) {
+            link.setDelay(std::chrono::microseconds(delay));
+            Step save, confirm;
+            for (int round = 0; round < 3; ++round) {
+                StockBillStore::Header h;
+                h.billCode = QStringLiteral("PD.%1").arg(++count);
+                h.date = QDate(2026, 12, 1);
+                h.ckName = QStringLiteral("主仓库");
+                const auto lines = countedLines(200);
+                save = measure(link, [&] {
+                    if (StockBillStore::insertNew(db, pd, h, lines, QStringLiteral("bench"),
+                                                  QStringLiteral("2026-12-01"))
+                        != StockBillStore::Outcome::Saved)
+                        std::fprintf(stderr, "count save failed\n");
+                });
+                confirm = measure(link, [&] {
+                    if (StockBillPosting::confirm(db, pd, h.billCode, QStringLiteral("bench"))
+                        != StockPosting::Outcome::Done)
+                        std::fprintf(stderr, "count confirm failed\n");
+                });
+            }
+            std::printf("| %.1f ms | %.0f (%lld) | %.0f (%lld) |\n", delay / 1000.0, save.ms,
+                        static_cast<long long>(save.turns), confirm.ms, static_cast<long long>(confirm.turns));
+            std::fflush(stdout);
         }
     }
     return 0;

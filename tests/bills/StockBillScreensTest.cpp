@@ -76,6 +76,32 @@ TEST_F(StockBillScreens, AStockInIsCheckedSavedAndConfirmedIntoStock)
               QStringLiteral("1,3"));
 }
 
+TEST_F(StockBillScreens, AStockOutAsksBeforeGoingBelowStockAndCanTakeStockInLines)
+{
+    appContext().settings.iStockTip = 1;
+    TfrmSPCKBill f(t.dm);
+    inScreen([&] {
+        EXPECT_TRUE(f.linesFromCommand(QStringLiteral("RK")));
+        EXPECT_TRUE(f.linesFromCommand(QStringLiteral("JH")));
+        f.edtType->setText(QStringLiteral("报损"));
+        line(f, 0, QStringLiteral("G1"), QStringLiteral("12")); // 10 in stock
+        ui.queueNo();
+        f.btnSave->click();
+        ui.expectQuestion(QStringLiteral("商品【G1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
+        EXPECT_TRUE(f.edtBillCode->text().isEmpty());
+        ui.queueYes().queueYes();
+        f.btnSave->click();
+        ui.expectQuestion(QStringLiteral("商品【G1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"));
+        ui.expectQuestion(kAskConfirm);
+        ui.expectInfo(QStringLiteral("审核成功"));
+        ui.expectInfo(QStringLiteral("单据信息已审核入账成功。"));
+    });
+    f.AddRecord();
+    EXPECT_EQ(stock("G1"), Decimal::fromInt(-2));
+    EXPECT_EQ(t.scalar("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME='主仓库' AND SPCODE='G1'").toDecimal(),
+              Decimal::parse(u"7.5")); // a stock-out leaves the cost
+}
+
 TEST_F(StockBillScreens, ATransferNeedsTwoDifferentWarehouses)
 {
     t.exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES ('分仓', 'G2', '铅笔', 8, 3)");
