@@ -1,12 +1,14 @@
 #include "bills/GoodsBillForm.h"
 
 #include "common/BillQueries.h"
+#include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/DataSet.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/ScreenRegistry.h"
+#include "framework/Unit_SelectCustom.h"
 #include "framework/Unit_SelectDBill.h"
 #include "framework/Unit_SelectSp.h"
 
@@ -331,4 +333,70 @@ void TfrmGoodsBillForm::applyLineCaptions()
         if (!caption.isEmpty())
             grid->lines()->setTitle(column, caption);
     }
+}
+
+bool TfrmGoodsBillForm::SaveNewBill()
+{
+    const QString before = edtBillCode->text();
+    try {
+        const QString code = dm_.GetBillCode(kind().headTable, QStringLiteral("BillCode"), kind().prefix);
+        edtBillCode->setText(code);
+        if (insertBill(code) == BillStore::Outcome::Saved)
+            return true;
+    } catch (const fb::Error& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    } catch (const DecimalError& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    }
+    // The number was not used; the next try takes a fresh one.
+    edtBillCode->setText(before);
+    return false;
+}
+
+bool TfrmGoodsBillForm::SaveEditBill()
+{
+    try {
+        switch (replaceBill(edtBillCode->text().trimmed())) {
+        case BillStore::Outcome::Saved: return true;
+        case BillStore::Outcome::Confirmed:
+            ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
+            return false;
+        case BillStore::Outcome::Missing:
+            ShowWarning(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
+            return false;
+        case BillStore::Outcome::NotSaved: return false;
+        }
+    } catch (const fb::Error& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    } catch (const DecimalError& e) {
+        ShowWarning(QStringLiteral("提示：") + e.message());
+    }
+    return false;
+}
+
+void TfrmGoodsBillForm::pickPartner(QLineEdit* partner, QLineEdit* address, QLineEdit* phone, QLineEdit* contact)
+{
+    TfrmSelectCustom picker(dm_, this);
+    if (!picker.ShowMe())
+        return;
+    if (const auto c = picker.chosen()) {
+        partner->setText(c->codeAndName());
+        address->setText(c->cusAddr);
+        phone->setText(c->cusPhone);
+        contact->setText(c->cusMan);
+    }
+}
+
+QString TfrmGoodsBillForm::fieldText(const QWidget* field)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field))
+        return edit->text().trimmed();
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return combo->currentIndex() < 0 ? QString() : combo->currentText().trimmed();
+    return {};
+}
+
+QString TfrmGoodsBillForm::tooLargeText()
+{
+    return QStringLiteral("单据的合计数量或金额超出了可以保存的范围，请检查表格中的数量、单价和金额。");
 }

@@ -9,7 +9,6 @@
 #include "data/fb/Error.h"
 #include "framework/FormWidgets.h"
 #include "framework/PickerRegistry.h"
-#include "framework/Unit_SelectCustom.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,23 +21,12 @@ namespace {
 
 using namespace BillLines;
 
-const QString kTooLarge = QStringLiteral("单据的合计数量或金额超出了可以保存的范围，请检查表格中的数量、单价和金额。");
-
 QLineEdit* lineEdit(QWidget* parent, const char* name, bool readOnly = false)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(readOnly);
     return e;
-}
-
-QString textOf(const QWidget* w)
-{
-    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        return edit->text().trimmed();
-    if (const auto* combo = qobject_cast<const QComboBox*>(w))
-        return combo->currentIndex() < 0 ? QString() : combo->currentText().trimmed();
-    return {};
 }
 
 } // namespace
@@ -231,7 +219,7 @@ bool TfrmStockBillForm::CheckBill()
         try {
             (void)totals(lines(), kind().layout);
         } catch (const DecimalError&) {
-            ShowWarning(kTooLarge);
+            ShowWarning(tooLargeText());
             return false;
         }
     }
@@ -252,7 +240,7 @@ StockBillStore::Header TfrmStockBillForm::headerFromScreen(const QString& billCo
         h.cusName = TextAfter(edtCustom->text(), QStringLiteral(")")).trimmed();
     }
     for (const Binding& b : bindings())
-        h.*b.value = textOf(b.widget);
+        h.*b.value = fieldText(b.widget);
     if (cbbCK)
         h.ckName = warehouseOf(cbbCK);
     if (transfers()) {
@@ -268,46 +256,16 @@ StockBillStore::Header TfrmStockBillForm::headerFromScreen(const QString& billCo
     return h;
 }
 
-bool TfrmStockBillForm::SaveNewBill()
+BillStore::Outcome TfrmStockBillForm::insertBill(const QString& code)
 {
-    const QString before = edtBillCode->text();
-    try {
-        const QString code = dm_.GetBillCode(kind().headTable, QStringLiteral("BillCode"), kind().prefix);
-        edtBillCode->setText(code);
-        if (StockBillStore::insertNew(dm_.db(), kind(), headerFromScreen(code),
-                                      stockLinesToSave(lines(), kind().layout), appContext().op.name, NowText())
-            == StockBillStore::Outcome::Saved)
-            return true;
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    }
-    // The number was not used; the next try takes a fresh one.
-    edtBillCode->setText(before);
-    return false;
+    return StockBillStore::insertNew(dm_.db(), kind(), headerFromScreen(code), stockLinesToSave(lines(), kind().layout),
+                                     appContext().op.name, NowText());
 }
 
-bool TfrmStockBillForm::SaveEditBill()
+BillStore::Outcome TfrmStockBillForm::replaceBill(const QString& code)
 {
-    try {
-        switch (StockBillStore::replace(dm_.db(), kind(), headerFromScreen(edtBillCode->text().trimmed()),
-                                        stockLinesToSave(lines(), kind().layout), appContext().op.name, NowText())) {
-        case StockBillStore::Outcome::Saved: return true;
-        case StockBillStore::Outcome::Confirmed:
-            ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
-            return false;
-        case StockBillStore::Outcome::Missing:
-            ShowWarning(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
-            return false;
-        case StockBillStore::Outcome::NotSaved: return false;
-        }
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    }
-    return false;
+    return StockBillStore::replace(dm_.db(), kind(), headerFromScreen(code), stockLinesToSave(lines(), kind().layout),
+                                   appContext().op.name, NowText());
 }
 
 StockPosting::Outcome TfrmStockBillForm::postLines(const QString& code, const std::vector<StockPosting::Line>& lines)
@@ -379,15 +337,7 @@ void TfrmStockBillForm::showTotals()
 
 void TfrmStockBillForm::customClicked()
 {
-    TfrmSelectCustom picker(dm_, this);
-    if (!picker.ShowMe())
-        return;
-    if (const auto c = picker.chosen()) {
-        edtCustom->setText(c->codeAndName());
-        edtAddr->setText(c->cusAddr);
-        edtPhone->setText(c->cusPhone);
-        edtMan->setText(c->cusMan);
-    }
+    pickPartner(edtCustom, edtAddr, edtPhone, edtMan);
 }
 
 void TfrmStockBillForm::typeClicked()

@@ -46,8 +46,8 @@ public:
     StockBillStore::Header headerFromScreen(const QString& billCode) const;
 
 protected:
-    bool SaveNewBill() override;
-    bool SaveEditBill() override;
+    BillStore::Outcome insertBill(const QString& code) override;
+    BillStore::Outcome replaceBill(const QString& code) override;
     bool CheckBill() override;
     bool ClearBill() override;
     void ApplyListCaptions() override;

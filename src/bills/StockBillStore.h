@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/BillLines.h"
+#include "bills/BillStoreOutcome.h"
 #include "common/BillKinds.h"
 
 #include <QDate>
@@ -37,12 +38,7 @@ struct Bill {
     std::vector<BillLines::StockLine> lines; // in SH order
 };
 
-enum class [[nodiscard]] Outcome{
-    Saved,
-    NotSaved,  // no line to write, or not every line was written: nothing kept
-    Confirmed, // edit: another workstation confirmed the bill meanwhile
-    Missing,   // edit: the bill is gone
-};
+using Outcome = BillStore::Outcome;
 
 // A new bill of `kind`, unconfirmed, stamped with the operator and `now`.
 // Database errors come as fb::Error with nothing written.
@@ -56,7 +52,7 @@ Outcome replace(fb::Database& db, const BillKinds::Kind& kind, const Header& hea
 // The stored bill of `kind`; nullopt when there is none.
 std::optional<Bill> load(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode);
 
-enum class [[nodiscard]] Removal{Removed, Confirmed, Missing};
+using Removal = BillStore::Removal;
 // Deletes an unconfirmed bill, lines and header in one transaction.
 Removal remove(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode);
 

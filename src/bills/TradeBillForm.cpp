@@ -13,7 +13,6 @@
 #include "framework/FormWidgets.h"
 #include "framework/ScreenRegistry.h"
 #include "framework/Unit_QueryPrice.h"
-#include "framework/Unit_SelectCustom.h"
 #include "framework/Unit_SelectDBill.h"
 #include "framework/Unit_SelectSp.h"
 #include "masterdata/NamedListKinds.h"
@@ -30,8 +29,6 @@
 namespace {
 
 using namespace BillLines;
-
-const QString kTooLarge = QStringLiteral("单据的合计数量或金额超出了可以保存的范围，请检查表格中的数量、单价和金额。");
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
 {
@@ -237,19 +234,6 @@ std::vector<TfrmTradeBillForm::AmountBinding> TfrmTradeBillForm::amountBindings(
             {"YSMONEY", edtYsMoney, &H::ysMoney, &F::money}};
 }
 
-namespace {
-
-QString textOf(const QWidget* w)
-{
-    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        return edit->text().trimmed();
-    if (const auto* combo = qobject_cast<const QComboBox*>(w))
-        return combo->currentIndex() < 0 ? QString() : combo->currentText().trimmed();
-    return {};
-}
-
-} // namespace
-
 bool TfrmTradeBillForm::loadBill(const QString& billCode, bool asCopy)
 {
     // A database error goes to the list that opened the screen.
@@ -342,11 +326,11 @@ bool TfrmTradeBillForm::CheckBill()
     try {
         showTotalsOf(totals(lines(), kind().layout));
     } catch (const DecimalError&) {
-        ShowWarning(kTooLarge);
+        ShowWarning(tooLargeText());
         return false;
     }
     if (edtYsMoney->text().trimmed().isEmpty()) {
-        ShowWarning(kTooLarge);
+        ShowWarning(tooLargeText());
         return false;
     }
     if (!linesComplete(lines(), kind().layout)) {
@@ -365,7 +349,7 @@ TradeBillStore::Header TfrmTradeBillForm::headerFromScreen(const QString& billCo
     h.cusCode = partnerCode();
     h.cusName = TextAfter(edtCustom->text(), QStringLiteral(")")).trimmed();
     for (const TextBinding& b : textBindings())
-        h.*b.value = textOf(b.widget);
+        h.*b.value = fieldText(b.widget);
     h.ckName = warehouse();
     // The figures come from the lines, not from the fields showing them.
     const Totals t = totals(lines(), kind().layout);
@@ -375,50 +359,6 @@ TradeBillStore::Header TfrmTradeBillForm::headerFromScreen(const QString& billCo
     h.yhMoney = kind().rebate ? amountOf(edtYhMoney) : Decimal();
     h.ysMoney = amountDue(h.billMoney, h.yhMoney);
     return h;
-}
-
-bool TfrmTradeBillForm::SaveNewBill()
-{
-    const QString before = edtBillCode->text();
-    try {
-        const QString code = dm_.GetBillCode(kind().headTable, QStringLiteral("BillCode"), kind().prefix);
-        edtBillCode->setText(code);
-        const auto header = headerFromScreen(code);
-        const auto stored = linesToSave(lines(), kind().layout);
-        if (TradeBillStore::insertNew(dm_.db(), header, stored, appContext().op.name, NowText())
-            == TradeBillStore::Outcome::Saved)
-            return true;
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    }
-    // The number was not used; the next try takes a fresh one.
-    edtBillCode->setText(before);
-    return false;
-}
-
-bool TfrmTradeBillForm::SaveEditBill()
-{
-    try {
-        const auto header = headerFromScreen(edtBillCode->text().trimmed());
-        const auto stored = linesToSave(lines(), kind().layout);
-        switch (TradeBillStore::replace(dm_.db(), header, stored, appContext().op.name, NowText())) {
-        case TradeBillStore::Outcome::Saved: return true;
-        case TradeBillStore::Outcome::Confirmed:
-            ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
-            return false;
-        case TradeBillStore::Outcome::Missing:
-            ShowWarning(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
-            return false;
-        case TradeBillStore::Outcome::NotSaved: return false;
-        }
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    }
-    return false;
 }
 
 void TfrmTradeBillForm::ApplyListCaptions()
@@ -526,15 +466,19 @@ bool TfrmTradeBillForm::requirePartner()
 
 void TfrmTradeBillForm::customClicked()
 {
-    TfrmSelectCustom picker(dm_, this);
-    if (!picker.ShowMe())
-        return;
-    if (const auto c = picker.chosen()) {
-        edtCustom->setText(c->codeAndName());
-        edtAddr->setText(c->cusAddr);
-        edtPhone->setText(c->cusPhone);
-        edtMan->setText(c->cusMan);
-    }
+    pickPartner(edtCustom, edtAddr, edtPhone, edtMan);
+}
+
+BillStore::Outcome TfrmTradeBillForm::insertBill(const QString& code)
+{
+    return TradeBillStore::insertNew(dm_.db(), headerFromScreen(code), linesToSave(lines(), kind().layout),
+                                     appContext().op.name, NowText());
+}
+
+BillStore::Outcome TfrmTradeBillForm::replaceBill(const QString& code)
+{
+    return TradeBillStore::replace(dm_.db(), headerFromScreen(code), linesToSave(lines(), kind().layout),
+                                   appContext().op.name, NowText());
 }
 
 void TfrmTradeBillForm::priceButtonClicked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/BillLines.h"
+#include "bills/BillStoreOutcome.h"
 
 #include <QDate>
 #include <QString>
@@ -36,12 +37,7 @@ struct Bill {
     std::vector<BillLines::TradeLine> lines; // in SH order
 };
 
-enum class [[nodiscard]] Outcome{
-    Saved,
-    NotSaved,  // no line to write, or not every line was written: nothing kept
-    Confirmed, // edit: another workstation confirmed the bill meanwhile
-    Missing,   // edit: the bill is gone
-};
+using Outcome = BillStore::Outcome;
 
 // A new bill: header (unconfirmed, nothing received, stamped with the
 // operator and `now`) and lines. Database errors come as fb::Error with
@@ -59,11 +55,7 @@ Outcome replace(fb::Database& db, const Header& header, const std::vector<BillLi
 // The stored bill; nullopt when there is none.
 std::optional<Bill> load(fb::Database& db, const QString& billCode);
 
-enum class [[nodiscard]] Removal{
-    Removed,
-    Confirmed, // another workstation confirmed it meanwhile: left as it is
-    Missing,   // nothing stored under that code (any stray lines are gone)
-};
+using Removal = BillStore::Removal;
 
 // Deletes an unconfirmed bill: its lines and header in one transaction. The
 // state is read under a lock first, so a confirmed bill is never deleted.
