@@ -293,6 +293,15 @@ void TfrmGoodsBillForm::PrintBill()
     }
 }
 
+bool TfrmGoodsBillForm::linesReadyToSave()
+{
+    if (!linesComplete(lines(), kind().layout)) {
+        ShowWarning(kind().linesIncomplete);
+        return false;
+    }
+    return stockTestPasses();
+}
+
 bool TfrmGoodsBillForm::stockTestPasses()
 {
     if (!kind().stockTestAtSave || appContext().settings.iStockTip != 1)

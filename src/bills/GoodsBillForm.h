@@ -55,6 +55,8 @@ protected:
     void barcodeEntered() override;
 
     bool requireWarehouse();
+    // The last checks of a save: every line complete, then the stock test.
+    bool linesReadyToSave();
     // The question of the stock test for each line above the stock on hand
     // (under "出库时提示库存不足"); false when the user stops the save.
     bool stockTestPasses();

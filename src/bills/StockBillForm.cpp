@@ -223,11 +223,7 @@ bool TfrmStockBillForm::CheckBill()
             return false;
         }
     }
-    if (!linesComplete(lines(), kind().layout)) {
-        ShowWarning(kind().linesIncomplete);
-        return false;
-    }
-    return stockTestPasses();
+    return linesReadyToSave();
 }
 
 StockBillStore::Header TfrmStockBillForm::headerFromScreen(const QString& billCode) const

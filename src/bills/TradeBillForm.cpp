@@ -333,11 +333,7 @@ bool TfrmTradeBillForm::CheckBill()
         ShowWarning(tooLargeText());
         return false;
     }
-    if (!linesComplete(lines(), kind().layout)) {
-        ShowWarning(kind().linesIncomplete);
-        return false;
-    }
-    return stockTestPasses();
+    return linesReadyToSave();
 }
 
 TradeBillStore::Header TfrmTradeBillForm::headerFromScreen(const QString& billCode) const
