@@ -105,7 +105,7 @@ private:
 
 BillLinesModel::BillLinesModel(BillLines::Lines& lines, BillKinds::Layout layout,
                                std::function<BillLines::Formats()> formats, QObject* parent)
-    : QAbstractTableModel(parent), lines_(lines), layout_(layout), formats_(std::move(formats))
+    : BillRowsModel(parent), lines_(lines), layout_(layout), formats_(std::move(formats))
 {
 }
 
@@ -126,21 +126,21 @@ QString BillLinesModel::text(int row, int column) const
     return BillLines::cellText(lines_[static_cast<size_t>(row)], column, layout_, formats_());
 }
 
-QVariant BillLinesModel::data(const QModelIndex& index, int role) const
+QVariant BillRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return text(index.row(), index.column());
 }
 
-QVariant BillLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant BillRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return titles_.value(section);
 }
 
-Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const
+Qt::ItemFlags BillRowsModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
 }
@@ -157,13 +157,13 @@ void BillLinesModel::setText(int row, int column, const QString& text)
     emit dataChanged(index(row, column), index(row, column));
 }
 
-void BillLinesModel::setTitles(const QStringList& titles)
+void BillRowsModel::setTitles(const QStringList& titles)
 {
     titles_ = titles;
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-void BillLinesModel::setTitle(int column, const QString& title)
+void BillRowsModel::setTitle(int column, const QString& title)
 {
     while (titles_.size() <= column)
         titles_ << QString();
@@ -171,7 +171,7 @@ void BillLinesModel::setTitle(int column, const QString& title)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void BillLinesModel::refresh()
+void BillRowsModel::refresh()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -203,7 +203,28 @@ void BillLinesModel::appendLine(int number)
     endInsertRows();
 }
 
-TBillGrid::TBillGrid(BillLinesModel* model, QWidget* parent) : QTableView(parent), model_(model)
+void BillLinesModel::clearRows()
+{
+    BillLines::clearLines(lines_);
+    refresh();
+}
+
+int BillLinesModel::lastNumber() const
+{
+    return lines_.empty() ? 0 : lines_.back().no;
+}
+
+int BillLinesModel::filledRows() const
+{
+    return BillLines::lineCount(lines_);
+}
+
+QString BillLinesModel::copyText() const
+{
+    return BillLines::copyText(lines_, layout_, formats_(), titles());
+}
+
+TBillGrid::TBillGrid(BillRowsModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
     setObjectName(QStringLiteral("strGrid"));
     setAccessibleName(QStringLiteral("单据明细"));
@@ -225,6 +246,12 @@ TBillGrid::TBillGrid(BillLinesModel* model, QWidget* parent) : QTableView(parent
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit cellActivated(index.row(), index.column()); });
+}
+
+void TBillGrid::setRows(BillRowsModel* model)
+{
+    model_ = model;
+    setModel(model);
 }
 
 void TBillGrid::setCurrentCell(int row, int column)

@@ -7,9 +7,49 @@
 #include <QTableView>
 #include <functional>
 
-// The lines of a bill as the grid shows them: the lines stay the bill's, the
-// model shows them in the display formats and tells the view when they change.
-class BillLinesModel : public QAbstractTableModel {
+// The rows of a bill as its grid shows them, as text, with titled columns and
+// the row numbers in column 0. The rows stay the bill's; a model shows them
+// and tells the view when they change. Goods lines and the documents of a
+// receipt are two such models.
+class BillRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Every cell may take an editor; the grid decides which columns do.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    virtual QString text(int row, int column) const = 0;
+    // Writes a cell as text: numbers are read (unreadable text empties the
+    // cell), other columns take the text.
+    virtual void setText(int row, int column, const QString& text) = 0;
+    void setTitles(const QStringList& titles);
+    void setTitle(int column, const QString& title);
+    QStringList titles() const { return titles_; }
+
+    // After the rows were changed in place.
+    void refresh();
+    // `rows` empty rows numbered 1, 2, 3 ...
+    virtual void resetLines(int rows) = 0;
+    virtual void removeLine(int row) = 0;
+    virtual void appendLine(int number) = 0;
+    // Every row emptied and numbered 1, 2, 3 ...
+    virtual void clearRows() = 0;
+    // The number of the last row; 0 without rows.
+    virtual int lastNumber() const = 0;
+    // The rows in use.
+    virtual int filledRows() const = 0;
+    // "复制表格信息": the titles and the rows in use, tab-separated.
+    virtual QString copyText() const = 0;
+
+private:
+    QStringList titles_;
+};
+
+// The goods lines of a bill.
+class BillLinesModel : public BillRowsModel {
     Q_OBJECT
 public:
     BillLinesModel(BillLines::Lines& lines, BillKinds::Layout layout, std::function<BillLines::Formats()> formats,
@@ -17,31 +57,20 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // Every cell may take an editor; the grid decides which columns do.
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    QString text(int row, int column) const;
-    // Writes a cell as text: numbers are read (unreadable text empties the
-    // cell), other columns take the text.
-    void setText(int row, int column, const QString& text);
-    void setTitles(const QStringList& titles);
-    void setTitle(int column, const QString& title);
-    QStringList titles() const { return titles_; }
-
-    // After the lines were changed in place.
-    void refresh();
-    // `rows` empty lines numbered 1, 2, 3 ...
-    void resetLines(int rows);
-    void removeLine(int row);
-    void appendLine(int number);
+    QString text(int row, int column) const override;
+    void setText(int row, int column, const QString& text) override;
+    void resetLines(int rows) override;
+    void removeLine(int row) override;
+    void appendLine(int number) override;
+    void clearRows() override;
+    int lastNumber() const override;
+    int filledRows() const override;
+    QString copyText() const override;
 
 private:
     BillLines::Lines& lines_;
     BillKinds::Layout layout_;
     std::function<BillLines::Formats()> formats_;
-    QStringList titles_;
 };
 
 // The line grid of a bill-entry screen: a fixed header row, the line number
@@ -52,13 +81,15 @@ private:
 class TBillGrid : public QTableView {
     Q_OBJECT
 public:
-    TBillGrid(BillLinesModel* model, QWidget* parent = nullptr);
+    TBillGrid(BillRowsModel* model, QWidget* parent = nullptr);
+    // Shows other rows (a bill whose rows are not goods lines).
+    void setRows(BillRowsModel* model);
 
     // Typed text of a cell, committed by Enter or by leaving the cell; return
     // false to refuse it (the cell keeps what it had).
     std::function<bool(int row, int column, const QString& text, bool byEnter)> onCellEdited;
 
-    BillLinesModel* lines() const { return model_; }
+    BillRowsModel* lines() const { return model_; }
     int rowCount() const { return model_->rowCount(); }
     int columnCount() const { return model_->columnCount(); }
     int currentRow() const { return currentIndex().row(); }
@@ -110,7 +141,7 @@ private:
     friend class TBillGridDelegate;
     void emitEnterLater();
 
-    BillLinesModel* model_;
+    BillRowsModel* model_;
     QSet<int> editable_;
     QSet<int> numeric_;
     bool readOnly_ = false;

@@ -1,8 +1,8 @@
 #include "bills/UnitBaseBillForm.h"
 
-#include "common/BillQueries.h"
 #include "bills/BillScreens.h"
 #include "bills/NumericKeypad.h"
+#include "common/BillQueries.h"
 #include "common/UiHost.h"
 #include "data/AppContext.h"
 #include "data/DataSet.h"
@@ -332,7 +332,7 @@ BillLines::Formats TfrmBaseBillForm::formats() const
 
 void TfrmBaseBillForm::showLines()
 {
-    model_->refresh();
+    grid->lines()->refresh();
 }
 
 // ---------------------------------------------------------------- modes
@@ -682,7 +682,7 @@ void TfrmBaseBillForm::updatePickerButtons()
 void TfrmBaseBillForm::resetLines(int rows)
 {
     grid->cancelEditing();
-    model_->resetLines(rows);
+    grid->lines()->resetLines(rows);
 }
 
 void TfrmBaseBillForm::FillSpToGrid(const std::vector<BillLines::Goods>& goods, const QString& AstrBillType,
@@ -738,7 +738,7 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
 
 int TfrmBaseBillForm::GetGridRowCount() const
 {
-    return BillLines::lineCount(lines_);
+    return grid->lines()->filledRows();
 }
 
 void TfrmBaseBillForm::deleteRowClicked()
@@ -759,7 +759,7 @@ void TfrmBaseBillForm::DeleteDetailInfo()
         return;
     try {
         grid->cancelEditing();
-        model_->removeLine(row);
+        grid->lines()->removeLine(row);
         recomputeLines(std::nullopt);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("删除失败：") + QString::fromUtf8(e.what()));
@@ -768,14 +768,14 @@ void TfrmBaseBillForm::DeleteDetailInfo()
 
 void TfrmBaseBillForm::copyGridClicked()
 {
-    QGuiApplication::clipboard()->setText(BillLines::copyText(lines_, kind_.layout, formats(), grid->titles()));
+    QGuiApplication::clipboard()->setText(grid->lines()->copyText());
 }
 
 void TfrmBaseBillForm::addRowClicked()
 {
     if (!miAddRow->isEnabled() || grid->isReadOnly())
         return;
-    model_->appendLine(lines_.empty() ? 1 : lines_.back().no + 1);
+    grid->lines()->appendLine(grid->lines()->lastNumber() + 1);
 }
 
 void TfrmBaseBillForm::clearGridClicked()
@@ -785,8 +785,7 @@ void TfrmBaseBillForm::clearGridClicked()
     if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？")))
         return;
     grid->cancelEditing();
-    BillLines::clearLines(lines_);
-    showLines();
+    grid->lines()->clearRows();
     recomputeLines(std::nullopt);
 }
 

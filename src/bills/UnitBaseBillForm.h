@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bills/BillGrid.h"
-#include "common/BillKinds.h"
 #include "bills/BillLines.h"
+#include "common/BillKinds.h"
 #include "common/UnitBase.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"
 
@@ -167,6 +167,9 @@ protected:
         Q_UNUSED(previous);
     }
     virtual void barcodeEntered() {}
+    // Text typed into a cell (Enter, or leaving it); false refuses it and the
+    // cell keeps what it had. Goods lines by default.
+    virtual bool cellEdited(int row, int column, const QString& text, bool byEnter);
     virtual void ApplyListCaptions() {}
     // The rights module of the screen ("mmSXCH", ...).
     QString moduleName() const { return kind_.module; }
@@ -206,7 +209,6 @@ private:
     void buildGridMenu();
     void applyModeToControls();
     void applyRights();
-    bool cellEdited(int row, int column, const QString& text, bool byEnter);
     bool typeInto(int row, int column, const QString& text, bool byEnter);
     void autoPrint();
     bool opening_ = false;
