@@ -344,45 +344,6 @@ void TfrmGoodsBillForm::applyLineCaptions()
     }
 }
 
-bool TfrmGoodsBillForm::SaveNewBill()
-{
-    const QString before = edtBillCode->text();
-    try {
-        const QString code = dm_.GetBillCode(kind().headTable, QStringLiteral("BillCode"), kind().prefix);
-        edtBillCode->setText(code);
-        if (insertBill(code) == BillStore::Outcome::Saved)
-            return true;
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    }
-    // The number was not used; the next try takes a fresh one.
-    edtBillCode->setText(before);
-    return false;
-}
-
-bool TfrmGoodsBillForm::SaveEditBill()
-{
-    try {
-        switch (replaceBill(edtBillCode->text().trimmed())) {
-        case BillStore::Outcome::Saved: return true;
-        case BillStore::Outcome::Confirmed:
-            ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
-            return false;
-        case BillStore::Outcome::Missing:
-            ShowWarning(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
-            return false;
-        case BillStore::Outcome::NotSaved: return false;
-        }
-    } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarning(QStringLiteral("提示：") + e.message());
-    }
-    return false;
-}
-
 void TfrmGoodsBillForm::pickPartner(QLineEdit* partner, QLineEdit* address, QLineEdit* phone, QLineEdit* contact)
 {
     TfrmSelectCustom picker(dm_, this);

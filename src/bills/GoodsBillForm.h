@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bills/BillStoreOutcome.h"
 #include "bills/StockPosting.h"
 #include "bills/UnitBaseBillForm.h"
 
@@ -34,18 +33,10 @@ protected:
     virtual bool readyForTypedCode() { return requireWarehouse(); }
     // The totals after the lines changed.
     virtual void showTotals() {}
-    // Stores the bill on the screen as a new bill numbered `code`, or over
-    // the saved bill `code`.
-    virtual BillStore::Outcome insertBill(const QString& code) = 0;
-    virtual BillStore::Outcome replaceBill(const QString& code) = 0;
     // Posts the screen's lines of the saved bill `code`.
     virtual StockPosting::Outcome postLines(const QString& code, const std::vector<StockPosting::Line>& lines) = 0;
 
     void InitGrid() override;
-    // A new bill takes a number, shows it and gives it back when nothing
-    // was stored; an edit refuses a bill confirmed or deleted meanwhile.
-    bool SaveNewBill() override;
-    bool SaveEditBill() override;
     bool ConfirmBill() override;
     void PrintBill() override;
     void recomputeLines(std::optional<int> typedAmountRow) override;

@@ -2,6 +2,7 @@
 
 #include "bills/BillGrid.h"
 #include "bills/BillLines.h"
+#include "bills/BillStoreOutcome.h"
 #include "common/BillKinds.h"
 #include "common/UnitBase.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"
@@ -138,8 +139,23 @@ protected:
     // --- the seven operations
     virtual void InitGrid() {}
     virtual bool ConfirmBill();
-    virtual bool SaveNewBill() { return true; }
-    virtual bool SaveEditBill() { return true; }
+    // A new bill takes a number, shows it and gives it back when nothing was
+    // stored; an edit refuses a bill confirmed or deleted meanwhile. Both
+    // store through insertBill / replaceBill and show what went wrong.
+    virtual bool SaveNewBill();
+    virtual bool SaveEditBill();
+    // Stores the bill on the screen as a new bill numbered `code`, or over
+    // the saved bill `code`.
+    virtual BillStore::Outcome insertBill(const QString& code)
+    {
+        Q_UNUSED(code);
+        return BillStore::Outcome::NotSaved;
+    }
+    virtual BillStore::Outcome replaceBill(const QString& code)
+    {
+        Q_UNUSED(code);
+        return BillStore::Outcome::NotSaved;
+    }
     virtual void PrintBill() {}
     // Shows its own warning and returns false to stop the save.
     virtual bool CheckBill() { return true; }
