@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         }
         // A few screens as tab pages.
         for (const char* item :
-             {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan", "mmSPRK", "mmCKDB", "mmCKPD"}) {
+             {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan", "mmSPRK", "mmCKDB", "mmCKPD", "mmSXSK"}) {
             if (!window.runMenuItem(QString::fromLatin1(item)))
                 continue;
             settle(500);
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
                 ++written;
         }
         // The bills, modal screens: drawn, pictured, closed.
-        for (const char* kind : {"XS", "XT", "JH", "TH", "RK", "CK", "DB", "PD"}) {
+        for (const char* kind : {"XS", "XT", "JH", "TH", "RK", "CK", "DB", "PD", "SK", "FK"}) {
             const auto* entry = BillScreens::entry(QString::fromLatin1(kind));
             if (!entry)
                 continue;

@@ -4,6 +4,7 @@
 #include "app/SettingsScreens.h"
 #include "bills/BillEntryScreens.h"
 #include "bills/BillListScreens.h"
+#include "money/MoneyScreens.h"
 #include "masterdata/GoodsScreens.h"
 #include "masterdata/LabelScreen.h"
 #include "masterdata/MasterDataScreens.h"
@@ -18,5 +19,6 @@ void registerAllScreens(Tdm& dm)
     registerLabelScreen();
     registerTradeBillLists();
     registerBillEntryScreens();
+    registerMoneyScreens();
     registerPrintScreens();
 }

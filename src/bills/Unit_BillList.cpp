@@ -37,8 +37,8 @@ QString captionFilter(const QString& table, const QString& flag = QString())
 
 } // namespace
 
-TfrmBillList::TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent)
-    : TfrmBaseDataLeftManager(dm, parent), kind_(BillKinds::of(kind)),
+TfrmBillList::TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent, Backend backend)
+    : TfrmBaseDataLeftManager(dm, parent), kind_(BillKinds::of(kind)), backend_(std::move(backend)),
       bills_(QStringLiteral("SELECT * FROM ") + kind_.headTable),
       lines_(QStringLiteral("SELECT * FROM %1 WHERE billcode=:sCode").arg(kind_.lineTable))
 {
@@ -184,10 +184,10 @@ std::vector<GridColumn> TfrmBillList::lineColumns() const
 
 void TfrmBillList::buildColumns()
 {
-    grid->setColumns(trades() ? tradeColumns() : stockColumns());
+    grid->setColumns(backend_.columns ? backend_.columns() : trades() ? tradeColumns() : stockColumns());
     grid->setFooterVisible(true);
     grid->model()->setBoolTexts(QStringLiteral("ISPRINT"), QStringLiteral("已打印"), QStringLiteral("未打印"));
-    lineGrid->setColumns(lineColumns());
+    lineGrid->setColumns(backend_.lineColumns ? backend_.lineColumns() : lineColumns());
     lineGrid->setFooterVisible(true);
     GetFieldInfo(dm_, *lineGrid, captionFilter(QStringLiteral("ZLSPINFO")));
 }
@@ -221,7 +221,9 @@ void TfrmBillList::SearchRecord(const QDate& ABeginDate, const QDate& AEndDate, 
     // field is one of FillComboBoxField's column names.
     QString where = QStringLiteral(" WHERE DDATE BETWEEN :dt1 AND :dt2");
     fb::Params params{{QStringLiteral("dt1"), ABeginDate}, {QStringLiteral("dt2"), AEndDate}};
-    if (kind_.typedHead) {
+    if (backend_.condition) {
+        backend_.condition(where, params);
+    } else if (kind_.typedHead) {
         where += QStringLiteral(" AND BILLTYPE=:kind");
         params.emplace_back(QStringLiteral("kind"), kind_.code);
     }
@@ -459,6 +461,11 @@ void TfrmBillList::post(bool confirm)
     if (lines_.isEmpty()) {
         ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。")
                          : QStringLiteral("没有单据明细信息，去审核失败。"));
+        return;
+    }
+    if (backend_.post) {
+        backend_.post(dm_, confirm, code);
+        reloadKeepingRow();
         return;
     }
     const QString who = appContext().op.name;

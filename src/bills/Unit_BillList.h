@@ -1,9 +1,12 @@
 #pragma once
 
+#include "bills/BillStoreOutcome.h"
 #include "common/BillKinds.h"
 #include "data/DataSet.h"
 #include "framework/DataGridModel.h"
 #include "framework/UnitBaseDataManager.h"
+
+#include <functional>
 
 class QRadioButton;
 
@@ -14,7 +17,19 @@ class QRadioButton;
 class TfrmBillList : public TfrmBaseDataLeftManager {
     Q_OBJECT
 public:
-    TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent = nullptr);
+    // What a kind kept outside the goods bills brings to the list; a hook
+    // left empty keeps the goods bills' own way.
+    struct Backend {
+        std::function<std::vector<GridColumn>()> columns;
+        std::function<std::vector<GridColumn>()> lineColumns;
+        // Adds the kind's own condition to a search.
+        std::function<void(QString& where, fb::Params& params)> condition;
+        std::function<BillStore::Removal(Tdm& dm, const QString& code)> remove;
+        // Confirms or cancels the current bill and tells the user how it went.
+        std::function<void(Tdm& dm, bool confirm, const QString& code)> post;
+    };
+
+    TfrmBillList(Tdm& dm, const QString& kind, QWidget* parent = nullptr, Backend backend = {});
 
     const BillKinds::Kind& kind() const { return kind_; }
     DataSet& bills() { return bills_; }
@@ -61,6 +76,7 @@ private:
     void post(bool confirm);
 
     const BillKinds::Kind& kind_;
+    Backend backend_;
     DataSet bills_;
     DataSet lines_;
     QString linesOf_; // the bill whose lines the line grid shows

@@ -231,6 +231,15 @@ std::vector<Kind> makeKinds()
     kinds.push_back(fk);
 
     for (Kind& k : kinds) {
+        if (k.headTable == u"SKFKBILL")
+            k.searchFields = {{QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+                              {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+                              {QStringLiteral("CusName"), k.party + QStringLiteral("名称")},
+                              {QStringLiteral("CusCode"), k.party + QStringLiteral("编码")},
+                              {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+                              {QStringLiteral("BillNote"), QStringLiteral("摘要说明")},
+                              {QStringLiteral("BANKCODE"), QStringLiteral("帐户编码")},
+                              {QStringLiteral("BANKNAME"), QStringLiteral("帐户名称")}};
         if (k.headTable != u"BUSBILL")
             continue;
         k.typedHead = true;

@@ -14,6 +14,12 @@ Kind makeReceipts()
     k.documents = {{QStringLiteral("销售送货单"), QStringLiteral("XS"), QStringLiteral("BUSBILL"), 1},
                    {QStringLiteral("销售退货单"), QStringLiteral("XT"), QStringLiteral("BUSBILL"), -1},
                    {QStringLiteral("期初应收款"), QStringLiteral("YS"), QStringLiteral("INITMONEY"), 1}};
+    k.pickerKind = QStringLiteral("XS");
+    k.partnerLabel = QStringLiteral("客户名称");
+    k.advanceLabel = QStringLiteral("预收余额");
+    k.advanceBox = QStringLiteral("预收款余额结算");
+    k.pickPartner = QStringLiteral("请选择本次收款的客户。");
+    k.loadFailed = QStringLiteral("获取该收款单据失败。");
     k.advanceShort = QStringLiteral("客户预收款余额不足结算本次单据，请取消使用预收款结算。");
     k.partnerMissing = QStringLiteral("请选择待收款的客户。");
     k.overSettled = QStringLiteral("单据“%1”的本次收款大于它现在的未收金额（可能已在别处收款），审核没有执行。");
@@ -30,6 +36,12 @@ Kind makePayments()
     k.documents = {{QStringLiteral("采购进货单"), QStringLiteral("JH"), QStringLiteral("BUSBILL"), 1},
                    {QStringLiteral("采购退货单"), QStringLiteral("TH"), QStringLiteral("BUSBILL"), -1},
                    {QStringLiteral("期初应付款"), QStringLiteral("YF"), QStringLiteral("INITMONEY"), 1}};
+    k.pickerKind = QStringLiteral("JH");
+    k.partnerLabel = QStringLiteral("供 应 商");
+    k.advanceLabel = QStringLiteral("预付余额");
+    k.advanceBox = QStringLiteral("预付款余额结算");
+    k.pickPartner = QStringLiteral("请选择本次付款的供应商。");
+    k.loadFailed = QStringLiteral("获取该付款单据失败。");
     k.advanceShort = QStringLiteral("预付款余额不足结算本次单据，请取消使用预付款结算。");
     k.partnerMissing = QStringLiteral("请选择待付款的供应商。");
     k.overSettled = QStringLiteral("单据“%1”的本次付款大于它现在的未付金额（可能已在别处付款），审核没有执行。");

@@ -23,6 +23,12 @@ struct Kind {
     QString advanceColumn; // ZLCUSTOM.YSMONEY or YFMONEY
     int accountSign = 1;   // a receipt adds to the account, a payment takes from it
     std::vector<Document> documents;
+    QString pickerKind;     // the open-bill picker's kind: "XS", "JH"
+    QString partnerLabel;   // "客户名称", "供 应 商"
+    QString advanceLabel;   // "预收余额", "预付余额"
+    QString advanceBox;     // "预收款余额结算", "预付款余额结算"
+    QString pickPartner;    // the document picker without a partner
+    QString loadFailed;     // "获取该收款单据失败。"
     QString advanceShort;   // the advance balance does not cover the total
     QString partnerMissing; // the save's message without a partner
     QString overSettled;    // %1: a line larger than its document's outstanding amount
