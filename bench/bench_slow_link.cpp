@@ -17,6 +17,8 @@
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 #include "framework/DmScreens.h"
+#include "money/SettlementPosting.h"
+#include "money/SettlementStore.h"
 #include "support/FirebirdServer.h"
 #include "support/SlowLink.h"
 
@@ -233,6 +235,59 @@ int main(int argc, char** argv)
                     if (StockBillPosting::confirm(db, pd, h.billCode, QStringLiteral("bench"))
                         != StockPosting::Outcome::Done)
                         std::fprintf(stderr, "count confirm failed\n");
+                });
+            }
+            std::printf("| %.1f ms | %.0f (%lld) | %.0f (%lld) |\n", delay / 1000.0, save.ms,
+                        static_cast<long long>(save.turns), confirm.ms, static_cast<long long>(confirm.turns));
+            std::fflush(stdout);
+        }
+    }
+    // A receipt settling 50 sales bills, saved and confirmed.
+    std::printf("\n| one-way delay | receipt of 50 documents: save ms (round trips) | confirm ms (round trips) |\n"
+                "|---|---|---|\n");
+    {
+        fb::Database db = fb::Database::attach(params);
+        {
+            fb::Transaction tr(db);
+            fb::execute(tr, QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY, YFMONEY) VALUES ('C1', "
+                                           "'客户', 0, 0)"));
+            fb::execute(tr, QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKMONEY) "
+                                           "VALUES ('B1', '现金', TRUE, 0, 0)"));
+            std::vector<fb::Params> bills;
+            for (int i = 0; i < 50 * 3 * static_cast<int>(delays.size()); ++i)
+                bills.push_back({{QStringLiteral("c"), QStringLiteral("XS.R%1").arg(i)}});
+            fb::Statement(db, QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLMONEY, "
+                                             "YHMONEY, YSMONEY, GETEDMONEY, ISOVER) VALUES (:c, 'XS', 'C1', TRUE, 100, "
+                                             "0, 100, 0, FALSE)"))
+                .executeBatch(tr, bills);
+            tr.commit();
+        }
+        int receipts = 0, documents = 0;
+        for (const int delay : delays) {
+            link.setDelay(std::chrono::microseconds(delay));
+            Step save, confirm;
+            for (int round = 0; round < 3; ++round) {
+                SettlementStore::Header h;
+                h.billCode = QStringLiteral("SK.%1").arg(++receipts);
+                h.date = QDate(2026, 12, 1);
+                h.cusCode = QStringLiteral("C1");
+                h.bankCode = QStringLiteral("B1");
+                std::vector<SettlementStore::Line> lines;
+                for (int i = 0; i < 50; ++i) {
+                    lines.push_back({i + 1, QStringLiteral("XS.R%1").arg(documents++), QStringLiteral("销售送货单"),
+                                     Decimal::fromInt(100), QString()});
+                    h.billMoney += Decimal::fromInt(100);
+                }
+                save = measure(link, [&] {
+                    if (SettlementStore::insertNew(db, Settlements::receipts(), h, lines, QStringLiteral("bench"),
+                                                   QStringLiteral("2026-12-01"))
+                        != SettlementStore::Outcome::Saved)
+                        std::fprintf(stderr, "receipt save failed\n");
+                });
+                confirm = measure(link, [&] {
+                    if (SettlementPosting::confirm(db, h.billCode, QStringLiteral("bench")).outcome
+                        != SettlementPosting::Outcome::Done)
+                        std::fprintf(stderr, "receipt confirm failed\n");
                 });
             }
             std::printf("| %.1f ms | %.0f (%lld) | %.0f (%lld) |\n", delay / 1000.0, save.ms,
