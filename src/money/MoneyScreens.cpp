@@ -7,6 +7,7 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/ScreenRegistry.h"
+#include "money/MoneyRecordList.h"
 #include "money/SettlementBillForm.h"
 #include "money/SettlementPosting.h"
 #include "money/SettlementStore.h"
@@ -96,6 +97,9 @@ void registerMoneyScreens()
 {
     registerEntry(QStringLiteral("SK"));
     registerEntry(QStringLiteral("FK"));
+    for (const MoneyRecordKinds::Kind& k : MoneyRecordKinds::all())
+        ScreenRegistry::registerScreen(
+            k.menuItem, [&k](Tdm& dm, QWidget* parent) { return new TfrmMoneyRecordList(dm, k, parent); });
     ScreenRegistry::registerScreen(QStringLiteral("mmSXSK"), [](Tdm& dm, QWidget* parent) {
         return new TfrmBillList(dm, QStringLiteral("SK"), parent, listBackend(Settlements::receipts()));
     });
