@@ -8,6 +8,7 @@
 #include "data/fb/Error.h"
 #include "framework/ScreenRegistry.h"
 #include "money/MoneyRecordList.h"
+#include "money/PartnerStatement.h"
 #include "money/SettlementBillForm.h"
 #include "money/SettlementPosting.h"
 #include "money/SettlementStore.h"
@@ -100,6 +101,9 @@ void registerMoneyScreens()
     for (const MoneyRecordKinds::Kind& k : MoneyRecordKinds::all())
         ScreenRegistry::registerScreen(
             k.menuItem, [&k](Tdm& dm, QWidget* parent) { return new TfrmMoneyRecordList(dm, k, parent); });
+    for (const Statements::Kind* k : {&Statements::receivables(), &Statements::payables()})
+        ScreenRegistry::registerScreen(
+            k->menuItem, [k](Tdm& dm, QWidget* parent) { return new TfrmPartnerStatement(dm, *k, parent); });
     ScreenRegistry::registerScreen(QStringLiteral("mmSXSK"), [](Tdm& dm, QWidget* parent) {
         return new TfrmBillList(dm, QStringLiteral("SK"), parent, listBackend(Settlements::receipts()));
     });

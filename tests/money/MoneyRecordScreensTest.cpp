@@ -128,3 +128,28 @@ TEST_F(MoneyRecordScreens, IncomeAndExpensesMoveTheAccountByTheirType)
 }
 
 } // namespace
+
+#include "money/PartnerStatement.h"
+
+#include <QCheckBox>
+
+namespace {
+
+TEST_F(MoneyRecordScreens, TheStatementListsOnePartnerWhenItsFilterIsOn)
+{
+    t.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, CUSNAME, DDATE, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY, "
+           "ISSH) VALUES ('XS.9', 'XS', 'C001', '客户甲', '2024-03-05', 100, 0, 100, 40, TRUE)");
+    t.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, CUSNAME, DDATE, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY, "
+           "ISSH) VALUES ('XS.8', 'XS', 'C002', '客户乙', '2024-03-05', 10, 0, 10, 0, TRUE)");
+    TfrmPartnerStatement report(t.dm, Statements::receivables());
+    EXPECT_EQ(report.windowTitle(), QStringLiteral("客户应收款统计"));
+    ASSERT_EQ(report.rows().rowCount(), 2);
+    EXPECT_FALSE(report.edtPartner->isEnabled());
+    report.chkPartner->setChecked(true);
+    report.edtPartner->setText(QStringLiteral("客户甲"));
+    report.btnCount->click();
+    ASSERT_EQ(report.rows().rowCount(), 1);
+    EXPECT_EQ(report.rows().row(0)[u"NOGETMONEY"].toDecimal(), Decimal::fromInt(60));
+}
+
+} // namespace

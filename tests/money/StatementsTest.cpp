@@ -1,0 +1,98 @@
+// The receivables and payables statements over a small account set whose
+// figures are worked out by hand.
+
+#include "money/Statements.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+#include "support/TestProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal d(const char* text)
+{
+    return Decimal::parse(QString::fromUtf8(text));
+}
+
+class StatementFigures : public ::testing::Test {
+protected:
+    StatementFigures() : db(folder.openAccountSet(QStringLiteral("shop")))
+    {
+        // 甲: a sale of 1000 (discount 50, owed 950, 300 settled) and a return owing 100, in March
+        bill("XS1", "XS", "甲", "2024-03-05", "1000", "50", "950", "300", true);
+        bill("XT1", "XT", "甲", "2024-03-06", "100", "0", "100", "0", true);
+        // an unconfirmed sale and one outside the period: not counted
+        bill("XS2", "XS", "甲", "2024-03-07", "70", "0", "70", "0", false);
+        bill("XS3", "XS", "甲", "2024-04-01", "70", "0", "70", "0", true);
+        // 乙: an opening receivable of 500 with 200 settled, and a settled one
+        opening("YS1", "乙", "2024-03-01", "500", "200");
+        opening("YS2", "乙", "2024-03-01", "40", "40");
+        opening("YS3", "乙", "2024-02-01", "90", "0"); // before the period
+        // 丙: only a return
+        bill("XT2", "XT", "丙", "2024-03-09", "30", "0", "30", "10", true);
+        // a purchase, for the payables
+        bill("JH1", "JH", "丁", "2024-03-09", "400", "0", "400", "150", true);
+    }
+    void exec(const QString& sql, const fb::Params& params)
+    {
+        fb::Transaction tr(db);
+        fb::execute(tr, sql, params);
+        tr.commit();
+    }
+    void bill(const char* code, const char* type, const char* who, const char* date, const char* money,
+              const char* rebate, const char* owed, const char* settled, bool confirmed)
+    {
+        exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, CUSNAME, DDATE, BILLMONEY, YHMONEY, "
+                            "YSMONEY, GETEDMONEY, ISSH) VALUES (:c, :t, :w, :w, :d, :m, :r, :o, :s, :k)"),
+             {{"c", code},
+              {"t", type},
+              {"w", QString::fromUtf8(who)},
+              {"d", QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
+              {"m", d(money)},
+              {"r", d(rebate)},
+              {"o", d(owed)},
+              {"s", d(settled)},
+              {"k", confirmed}});
+    }
+    void opening(const char* code, const char* who, const char* date, const char* money, const char* settled)
+    {
+        exec(
+            QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, CUSCODE, CUSNAME, DDATE, BILLMONEY, GETEDMONEY) "
+                           "VALUES (:c, 1, :w, :w, :d, :m, :s)"),
+            {{"c", code},
+             {"w", QString::fromUtf8(who)},
+             {"d", QDate::fromString(QString::fromLatin1(date), Qt::ISODate)},
+             {"m", d(money)},
+             {"s", d(settled)}});
+    }
+    // "billed/discount/owed/settled/outstanding" per partner name.
+    std::map<std::string, std::string> rows(const Statements::Kind& kind, const QString& partner = {})
+    {
+        const auto q = Statements::query(kind, QDate(2024, 3, 1), QDate(2024, 3, 31), partner);
+        fb::Transaction tr(db);
+        std::map<std::string, std::string> out;
+        for (const fb::Row& r : fb::query(tr, q.sql, q.params)) {
+            QStringList figures;
+            for (int i = 2; i < 7; ++i)
+                figures << r[i].toDecimal().toString();
+            out[r[1].toString().toStdString()] = figures.join(QLatin1Char('/')).toStdString();
+        }
+        return out;
+    }
+
+    TestProgramFolder folder;
+    fb::Database db;
+};
+
+TEST_F(StatementFigures, EachPartnerShowsWhatItWasBilledOwesAndPaid)
+{
+    const std::map<std::string, std::string> expected = {
+        {"甲", "900/50/850/300/550"}, {"乙", "500/0/500/200/300"}, {"丙", "-30/0/-30/-10/-20"}};
+    EXPECT_EQ(rows(Statements::receivables()), expected);
+    EXPECT_EQ(rows(Statements::receivables(), QStringLiteral("乙")),
+              (std::map<std::string, std::string>{{"乙", "500/0/500/200/300"}}));
+    EXPECT_EQ(rows(Statements::payables()), (std::map<std::string, std::string>{{"丁", "400/0/400/150/250"}}));
+}
+
+} // namespace
