@@ -7,6 +7,7 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/ScreenRegistry.h"
+#include "money/BankDetail.h"
 #include "money/MoneyRecordList.h"
 #include "money/PartnerStatement.h"
 #include "money/SettlementBillForm.h"
@@ -104,6 +105,8 @@ void registerMoneyScreens()
     for (const Statements::Kind* k : {&Statements::receivables(), &Statements::payables()})
         ScreenRegistry::registerScreen(
             k->menuItem, [k](Tdm& dm, QWidget* parent) { return new TfrmPartnerStatement(dm, *k, parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("mmBankDetail"),
+                                   [](Tdm& dm, QWidget* parent) { return new TfrmBankDetail(dm, parent); });
     ScreenRegistry::registerScreen(QStringLiteral("mmSXSK"), [](Tdm& dm, QWidget* parent) {
         return new TfrmBillList(dm, QStringLiteral("SK"), parent, listBackend(Settlements::receipts()));
     });

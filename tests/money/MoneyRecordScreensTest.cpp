@@ -153,3 +153,25 @@ TEST_F(MoneyRecordScreens, TheStatementListsOnePartnerWhenItsFilterIsOn)
 }
 
 } // namespace
+
+#include "money/BankDetail.h"
+
+namespace {
+
+TEST_F(MoneyRecordScreens, TheAccountDetailListsEveryAccountOrTheChosenOne)
+{
+    t.exec(
+        "INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKMONEY) VALUES ('B2', '银行', TRUE, 7, 0)");
+    t.exec(
+        "INSERT INTO SZBILL (BILLCODE, SZTYPE, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('SZ.1', '日常收入', "
+        "'B2', '银行', 3, TRUE, '2024-03-02')");
+    TfrmBankDetail report(t.dm);
+    EXPECT_EQ(report.rows().rowCount(), 3); // two opening amounts and the income
+    report.cbbBank->setCurrentIndex(report.cbbBank->findText(QStringLiteral("B2)银行")));
+    report.btnQuery->click();
+    EXPECT_EQ(report.rows().rowCount(), 2);
+    report.RefreshRecord(QString());
+    EXPECT_EQ(report.rows().rowCount(), 3);
+}
+
+} // namespace

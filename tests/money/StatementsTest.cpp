@@ -96,3 +96,58 @@ TEST_F(StatementFigures, EachPartnerShowsWhatItWasBilledOwesAndPaid)
 }
 
 } // namespace
+
+#include "money/AccountDetail.h"
+
+namespace {
+
+TEST_F(StatementFigures, TheAccountDetailIsTheOpeningAmountAndTheConfirmedMovementsOfThePeriod)
+{
+    exec(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKMONEY, INPUTDATE) VALUES "
+                        "('B1', '现金', TRUE, 1000, 0, '2024-01-01')"),
+         {});
+    exec(
+        QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKMONEY) VALUES ('B2', '银行', "
+                       "TRUE, 5, 0)"),
+        {});
+    const auto add = [&](const char* sql) { exec(QString::fromUtf8(sql), {}); };
+    add("INSERT INTO SZBILL (BILLCODE, SZTYPE, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('SZ.1', '日常收入', "
+        "'B1', '现金', 80, TRUE, '2024-03-02')");
+    add("INSERT INTO SZBILL (BILLCODE, SZTYPE, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('SZ.2', '日常支出', "
+        "'B1', '现金', 30, TRUE, '2024-03-03')");
+    add("INSERT INTO SZBILL (BILLCODE, SZTYPE, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('SZ.3', '日常支出', "
+        "'B1', '现金', 7, FALSE, '2024-03-03')"); // a draft
+    add("INSERT INTO SKFKBILL (BILLCODE, BILLTYPE, YSYF, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('SK.1', "
+        "1, "
+        "FALSE, 'B1', '现金', 250, TRUE, '2024-03-04')");
+    add("INSERT INTO SKFKBILL (BILLCODE, BILLTYPE, YSYF, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('SK.2', "
+        "1, "
+        "TRUE, 'B1', '现金', 99, TRUE, '2024-03-04')"); // from an advance: no account movement
+    add("INSERT INTO SKFKBILL (BILLCODE, BILLTYPE, YSYF, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('FK.1', "
+        "2, "
+        "FALSE, 'B1', '现金', 120, TRUE, '2024-03-05')");
+    add("INSERT INTO YSYFMONEY (BILLCODE, BILLTYPE, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('RS.1', 1, "
+        "'B1', "
+        "'现金', 60, TRUE, '2024-03-06')");
+    add("INSERT INTO YSYFMONEY (BILLCODE, BILLTYPE, BANKCODE, BANKNAME, BILLMONEY, ISSH, DDATE) VALUES ('RF.1', 2, "
+        "'B1', "
+        "'现金', 40, TRUE, '2024-04-06')"); // after the period
+    const auto q = AccountDetail::query(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("B1"));
+    fb::Transaction tr(db);
+    std::map<std::string, std::string> rows;
+    Decimal sum;
+    for (const fb::Row& r : fb::query(tr, q.sql, q.params)) {
+        rows[r[u"单据编号"].toString().toStdString()] =
+            (r[u"收支类型"].toString() + QLatin1Char(' ') + r[u"收支金额"].toDecimal().toString()).toStdString();
+        sum += r[u"收支金额"].toDecimal();
+    }
+    EXPECT_EQ(rows, (std::map<std::string, std::string>{{"B1", "期初金额 1000"},
+                                                        {"SZ.1", "日常收入 80"},
+                                                        {"SZ.2", "日常支出 -30"},
+                                                        {"SK.1", "销售收入 250"},
+                                                        {"FK.1", "采购支出 -120"},
+                                                        {"RS.1", "预收款项 60"}}));
+    EXPECT_EQ(sum, Decimal::fromInt(1240));
+}
+
+} // namespace
