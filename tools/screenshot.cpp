@@ -90,8 +90,8 @@ int main(int argc, char** argv)
                 ++written;
         }
         // A few screens as tab pages.
-        for (const char* item :
-             {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan", "mmSPRK", "mmCKDB", "mmCKPD", "mmSXSK"}) {
+        for (const char* item : {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan", "mmSPRK", "mmCKDB", "mmCKPD",
+                                 "mmSXSK", "mmYsMoney", "mmYs", "mmBankDetail"}) {
             if (!window.runMenuItem(QString::fromLatin1(item)))
                 continue;
             settle(500);
