@@ -151,3 +151,115 @@ TEST_F(StatementFigures, TheAccountDetailIsTheOpeningAmountAndTheConfirmedMoveme
 }
 
 } // namespace
+
+#include "bills/TradeBillPosting.h"
+#include "money/MoneyRecordKinds.h"
+#include "money/MoneyRecordPosting.h"
+#include "money/MoneyRecordStore.h"
+#include "money/SettlementPosting.h"
+#include "money/SettlementStore.h"
+
+namespace {
+
+// A shop's first money day, end to end through the rules: an opening
+// receivable, a confirmed sale, a receipt partly in cash and partly from an
+// advance, the statement with nothing outstanding, and everything cancelled
+// back.
+TEST(MoneyDay, SettledInCashAndFromAnAdvanceThenCancelledBack)
+{
+    TestProgramFolder folder;
+    fb::Database db = folder.openAccountSet(QStringLiteral("day"));
+    const auto exec = [&](const char* sql) {
+        fb::Transaction tr(db);
+        fb::execute(tr, QString::fromUtf8(sql));
+        tr.commit();
+    };
+    const auto scalar = [&](const char* sql) {
+        fb::Transaction tr(db);
+        return (*fb::queryOne(tr, QString::fromUtf8(sql)))[0];
+    };
+    exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY, YFMONEY) VALUES ('C1', '客户甲', 0, 0)");
+    exec("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKMONEY) VALUES ('B1', '现金', TRUE, 0, 0)");
+    exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓库', 'G1', 10, 5)");
+    const QDate day(2024, 3, 5);
+
+    // the opening receivable and an advance received, confirmed
+    MoneyRecordStore::Record opening;
+    opening.billCode = QStringLiteral("YS.1");
+    opening.date = day;
+    opening.cusCode = QStringLiteral("C1");
+    opening.cusName = QStringLiteral("客户甲");
+    opening.amount = Decimal::fromInt(200);
+    ASSERT_EQ(MoneyRecordStore::insertNew(db, *MoneyRecordKinds::find(QStringLiteral("mmInitGetMoney")), opening,
+                                          QStringLiteral("admin"), QStringLiteral("now")),
+              MoneyRecordStore::Outcome::Saved);
+    MoneyRecordStore::Record advance = opening;
+    advance.billCode = QStringLiteral("RS.1");
+    advance.bankCode = QStringLiteral("B1");
+    advance.amount = Decimal::fromInt(150);
+    ASSERT_EQ(MoneyRecordStore::insertNew(db, *MoneyRecordKinds::find(QStringLiteral("mmYsMoney")), advance,
+                                          QStringLiteral("admin"), QStringLiteral("now")),
+              MoneyRecordStore::Outcome::Saved);
+    ASSERT_EQ(MoneyRecordPosting::confirm(db, MoneyRecordPosting::Table::Advances, QStringLiteral("RS.1"),
+                                          QStringLiteral("admin")),
+              MoneyRecordPosting::Outcome::Done);
+
+    // a sale of 300, confirmed
+    exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, CUSCODE, CUSNAME, DDATE, ISSH, BILLMONEY, YHMONEY, YSMONEY, "
+         "GETEDMONEY, ISOVER) VALUES ('XS.1', 'XS', '主仓库', 'C1', '客户甲', '2024-03-05', FALSE, 300, 0, 300, 0, "
+         "FALSE)");
+    exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPQTY, JKPRICE, SPMONEY, SH) VALUES ('XS.1', 'G1', 3, 100, 300, 1)");
+    ASSERT_EQ(
+        TradeBillPosting::confirm(db, QStringLiteral("XS.1"), QStringLiteral("admin"), TradeBillPosting::Source::List),
+        TradeBillPosting::Outcome::Done);
+
+    // 350 in cash (the opening 200 and 150 of the sale), 150 from the advance
+    const auto receipt = [&](const char* code, bool fromAdvance, std::vector<SettlementStore::Line> lines) {
+        SettlementStore::Header h;
+        h.billCode = QString::fromLatin1(code);
+        h.date = day;
+        h.cusCode = QStringLiteral("C1");
+        h.bankCode = QStringLiteral("B1");
+        h.fromAdvance = fromAdvance;
+        for (const auto& l : lines)
+            h.billMoney += l.amount;
+        EXPECT_EQ(SettlementStore::insertNew(db, Settlements::receipts(), h, lines, QStringLiteral("admin"),
+                                             QStringLiteral("now")),
+                  SettlementStore::Outcome::Saved);
+        EXPECT_EQ(SettlementPosting::confirm(db, h.billCode, QStringLiteral("admin")).outcome,
+                  SettlementPosting::Outcome::Done);
+    };
+    receipt("SK.1", false,
+            {{1, QStringLiteral("YS.1"), QStringLiteral("期初应收款"), Decimal::fromInt(200), {}},
+             {2, QStringLiteral("XS.1"), QStringLiteral("销售送货单"), Decimal::fromInt(150), {}}});
+    receipt("SK.2", true, {{1, QStringLiteral("XS.1"), QStringLiteral("销售送货单"), Decimal::fromInt(150), {}}});
+
+    EXPECT_TRUE(scalar("SELECT ISOVER FROM BUSBILL WHERE BILLCODE='XS.1'").toBool());
+    EXPECT_EQ(scalar("SELECT BANKMONEY FROM ZLBANK").toDecimal(), Decimal::fromInt(500)); // 150 + 350
+    EXPECT_EQ(scalar("SELECT YSMONEY FROM ZLCUSTOM").toDecimal(), Decimal());
+    {
+        const auto q = Statements::query(Statements::receivables(), QDate(2024, 3, 1), QDate(2024, 3, 31), {});
+        fb::Transaction tr(db);
+        const auto rows = fb::query(tr, q.sql, q.params);
+        ASSERT_EQ(rows.size(), 1u); // the settled opening amount drops out; the sale stays
+        EXPECT_EQ(rows[0][u"NOGETMONEY"].toDecimal(), Decimal());
+    }
+
+    // everything back
+    for (const char* code : {"SK.2", "SK.1"})
+        EXPECT_EQ(SettlementPosting::cancel(db, QString::fromLatin1(code), QStringLiteral("admin")).outcome,
+                  SettlementPosting::Outcome::Done);
+    EXPECT_EQ(TradeBillPosting::reverse(db, QStringLiteral("XS.1"), QStringLiteral("admin")),
+              TradeBillPosting::Outcome::Settled); // receipt lines still name it
+    EXPECT_EQ(MoneyRecordPosting::cancel(db, MoneyRecordPosting::Table::Advances, QStringLiteral("RS.1"),
+                                         QStringLiteral("admin")),
+              MoneyRecordPosting::Outcome::Done);
+    EXPECT_FALSE(scalar("SELECT ISOVER FROM BUSBILL WHERE BILLCODE='XS.1'").toBool());
+    EXPECT_EQ(scalar("SELECT GETEDMONEY FROM BUSBILL WHERE BILLCODE='XS.1'").toDecimal(), Decimal());
+    EXPECT_EQ(scalar("SELECT GETEDMONEY FROM INITMONEY").toDecimal(), Decimal());
+    EXPECT_EQ(scalar("SELECT BANKMONEY FROM ZLBANK").toDecimal(), Decimal());
+    EXPECT_EQ(scalar("SELECT YSMONEY FROM ZLCUSTOM").toDecimal(), Decimal());
+    EXPECT_EQ(scalar("SELECT SPQTY FROM STOCKINFO").toDecimal(), Decimal::fromInt(7));
+}
+
+} // namespace
