@@ -103,33 +103,7 @@ std::vector<TfrmStockBillForm::Binding> TfrmStockBillForm::bindings() const
 
 // ---------------------------------------------------------------- modes
 
-void TfrmStockBillForm::AddRecord()
-{
-    setWindowTitle(kind().addCaption());
-    TfrmBaseBillForm::AddRecord();
-    ClearBill();
-    showModally();
-}
-
-void TfrmStockBillForm::EditRecord(const QString& ABillCode)
-{
-    setWindowTitle(kind().editCaption());
-    TfrmBaseBillForm::EditRecord(ABillCode);
-    if (!loadBill(ABillCode))
-        return;
-    showModally();
-}
-
-void TfrmStockBillForm::ViewRecord(const QString& ABillCode)
-{
-    setWindowTitle(kind().viewCaption());
-    TfrmBaseBillForm::ViewRecord(ABillCode);
-    if (!loadBill(ABillCode))
-        return;
-    showModally();
-}
-
-bool TfrmStockBillForm::loadBill(const QString& billCode)
+bool TfrmStockBillForm::showStoredBill(const QString& billCode)
 {
     // A database error goes to the list that opened the screen.
     const auto bill = StockBillStore::load(dm_.db(), kind(), billCode.trimmed());

@@ -27,10 +27,6 @@ public:
     QLineEdit* edtBillQty = nullptr;     // "合计数量"
     QLineEdit* edtBillMoney = nullptr;   // "合计金额"
 
-    void AddRecord() override;
-    void EditRecord(const QString& ABillCode) override;
-    void ViewRecord(const QString& ABillCode) override;
-
     void customClicked();
     void typeClicked();
     // "从盘点机中导入" (stock counts): the device dialog, then its rows into
@@ -49,6 +45,7 @@ protected:
     BillStore::Outcome insertBill(const QString& code) override;
     BillStore::Outcome replaceBill(const QString& code) override;
     bool CheckBill() override;
+    bool showStoredBill(const QString& billCode) override;
     bool ClearBill() override;
     void ApplyListCaptions() override;
 
@@ -70,6 +67,5 @@ private:
     std::vector<Binding> bindings() const;
     bool counts() const { return kind().layout == BillKinds::Layout::Count; }
     bool transfers() const { return cbbOutCK != nullptr; }
-    bool loadBill(const QString& billCode);
     bool requireDestination();
 };

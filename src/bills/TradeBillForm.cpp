@@ -170,36 +170,9 @@ QString TfrmTradeBillForm::partnerCode() const
 
 // ---------------------------------------------------------------- modes
 
-void TfrmTradeBillForm::AddRecord()
-{
-    setWindowTitle(kind().addCaption());
-    TfrmBaseBillForm::AddRecord();
-    ClearBill();
-    showModally();
-}
-
-void TfrmTradeBillForm::EditRecord(const QString& ABillCode)
-{
-    setWindowTitle(kind().editCaption());
-    TfrmBaseBillForm::EditRecord(ABillCode);
-    if (!loadBill(ABillCode, false))
-        return;
-    showModally();
-}
-
-void TfrmTradeBillForm::ViewRecord(const QString& ABillCode)
-{
-    setWindowTitle(kind().viewCaption());
-    TfrmBaseBillForm::ViewRecord(ABillCode);
-    if (!loadBill(ABillCode, false))
-        return;
-    showModally();
-}
-
 void TfrmTradeBillForm::CopyRecord(const QString& ABillCode)
 {
-    setWindowTitle(kind().addCaption());
-    TfrmBaseBillForm::AddRecord();
+    enterMode(TOpType::otAdd);
     ClearBill();
     if (!loadBill(ABillCode, true))
         return;
@@ -232,6 +205,11 @@ std::vector<TfrmTradeBillForm::AmountBinding> TfrmTradeBillForm::amountBindings(
             {"BILLQTY", edtBillQty, &H::billQty, &F::qty},
             {"YHMONEY", edtYhMoney, &H::yhMoney, &F::money},
             {"YSMONEY", edtYsMoney, &H::ysMoney, &F::money}};
+}
+
+bool TfrmTradeBillForm::showStoredBill(const QString& billCode)
+{
+    return loadBill(billCode, false);
 }
 
 bool TfrmTradeBillForm::loadBill(const QString& billCode, bool asCopy)

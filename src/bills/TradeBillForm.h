@@ -37,9 +37,6 @@ public:
     QLineEdit* edtYsMoney = nullptr;
     QLineEdit* edtDiscount = nullptr;
 
-    void AddRecord() override;
-    void EditRecord(const QString& ABillCode) override;
-    void ViewRecord(const QString& ABillCode) override;
     // "复制新增": a new bill with the header and lines of a saved one.
     void CopyRecord(const QString& ABillCode);
 
@@ -55,6 +52,7 @@ protected:
     BillStore::Outcome insertBill(const QString& code) override;
     BillStore::Outcome replaceBill(const QString& code) override;
     bool CheckBill() override;
+    bool showStoredBill(const QString& billCode) override;
     bool ClearBill() override;
     void priceButtonClicked() override;
     void ApplyListCaptions() override;

@@ -337,28 +337,46 @@ void TfrmBaseBillForm::showLines()
 
 // ---------------------------------------------------------------- modes
 
+void TfrmBaseBillForm::enterMode(TOpType mode)
+{
+    FOpt = mode;
+    switch (mode) {
+    case TOpType::otAdd: setWindowTitle(kind_.addCaption()); break;
+    case TOpType::otEdit:
+        setWindowTitle(kind_.editCaption());
+        setStamp(false);
+        btnSave->setEnabled(true);
+        break;
+    case TOpType::otView:
+        setWindowTitle(kind_.viewCaption());
+        btnGoods->setEnabled(false);
+        btnGoods->hide();
+        btnSave->setEnabled(false);
+        btnConfir->setEnabled(false);
+        btnAdd->setEnabled(false);
+        break;
+    }
+}
+
 void TfrmBaseBillForm::AddRecord()
 {
-    FOpt = TOpType::otAdd;
+    enterMode(TOpType::otAdd);
+    ClearBill();
+    showModally();
 }
 
 void TfrmBaseBillForm::EditRecord(const QString& ABillCode)
 {
-    Q_UNUSED(ABillCode);
-    setStamp(false);
-    FOpt = TOpType::otEdit;
-    btnSave->setEnabled(true);
+    enterMode(TOpType::otEdit);
+    if (showStoredBill(ABillCode))
+        showModally();
 }
 
 void TfrmBaseBillForm::ViewRecord(const QString& ABillCode)
 {
-    Q_UNUSED(ABillCode);
-    FOpt = TOpType::otView;
-    btnGoods->setEnabled(false);
-    btnGoods->hide();
-    btnSave->setEnabled(false);
-    btnConfir->setEnabled(false);
-    btnAdd->setEnabled(false);
+    enterMode(TOpType::otView);
+    if (showStoredBill(ABillCode))
+        showModally();
 }
 
 bool TfrmBaseBillForm::SaveNewBill()

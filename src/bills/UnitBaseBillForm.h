@@ -83,9 +83,10 @@ public:
     QAction* miClearGrid = nullptr; // "清除表格数据"
     TNumericKeypad* keypad = nullptr;
 
-    virtual void AddRecord();
-    virtual void EditRecord(const QString& ABillCode);
-    virtual void ViewRecord(const QString& ABillCode);
+    // A new bill, or a saved one to edit or to view, shown modally.
+    void AddRecord();
+    void EditRecord(const QString& ABillCode);
+    void ViewRecord(const QString& ABillCode);
 
     // Chosen goods into the lines (one item to the current line, several to
     // empty lines); nothing without a warehouse.
@@ -137,6 +138,15 @@ protected:
     TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent);
 
     // --- the seven operations
+    // The mode, its caption and the commands it allows.
+    void enterMode(TOpType mode);
+    // Shows a stored bill; false (nothing shown) when it is not there.
+    virtual bool showStoredBill(const QString& billCode)
+    {
+        Q_UNUSED(billCode);
+        return false;
+    }
+
     virtual void InitGrid() {}
     virtual bool ConfirmBill();
     // A new bill takes a number, shows it and gives it back when nothing was

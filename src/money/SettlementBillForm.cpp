@@ -98,33 +98,7 @@ void TfrmSettlementBillForm::loadAccounts()
 
 // ---------------------------------------------------------------- modes
 
-void TfrmSettlementBillForm::AddRecord()
-{
-    setWindowTitle(kind().addCaption());
-    TfrmBaseBillForm::AddRecord();
-    ClearBill();
-    showModally();
-}
-
-void TfrmSettlementBillForm::EditRecord(const QString& ABillCode)
-{
-    setWindowTitle(kind().editCaption());
-    TfrmBaseBillForm::EditRecord(ABillCode);
-    if (!loadBill(ABillCode))
-        return;
-    showModally();
-}
-
-void TfrmSettlementBillForm::ViewRecord(const QString& ABillCode)
-{
-    setWindowTitle(kind().viewCaption());
-    TfrmBaseBillForm::ViewRecord(ABillCode);
-    if (!loadBill(ABillCode))
-        return;
-    showModally();
-}
-
-bool TfrmSettlementBillForm::loadBill(const QString& billCode)
+bool TfrmSettlementBillForm::showStoredBill(const QString& billCode)
 {
     std::optional<SettlementStore::Bill> bill;
     std::vector<std::optional<Document>> documents;

@@ -23,10 +23,6 @@ public:
     QCheckBox* chkAdvance = nullptr;   // "预收款余额结算" / "预付款余额结算"
     QLineEdit* edtBillMoney = nullptr; // "合计金额"
 
-    void AddRecord() override;
-    void EditRecord(const QString& ABillCode) override;
-    void ViewRecord(const QString& ABillCode) override;
-
     void customClicked();
     const Settlements::Kind& settlement() const { return settlement_; }
     SettlementLines::Rows& rows() { return rows_; }
@@ -37,6 +33,7 @@ protected:
     void InitGrid() override;
     bool ClearBill() override;
     bool CheckBill() override;
+    bool showStoredBill(const QString& billCode) override;
     BillStore::Outcome insertBill(const QString& code) override;
     BillStore::Outcome replaceBill(const QString& code) override;
     bool ConfirmBill() override;
@@ -47,7 +44,6 @@ protected:
 
 private:
     void loadAccounts();
-    bool loadBill(const QString& billCode);
     void showAdvance();
     QString partnerCode() const;
 

@@ -3,12 +3,11 @@
 #include "bills/StockBillPosting.h"
 #include "bills/TradeBillPosting.h"
 #include "data/fb/Transaction.h"
+#include "support/AtOnce.h"
 #include "support/FirebirdServer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -53,27 +52,6 @@ protected:
 };
 
 FirebirdServer* TwoWorkstations::server = nullptr;
-
-// Runs both actions as close together as two threads allow.
-template <typename A, typename B>
-void atOnce(A a, B b)
-{
-    std::atomic<int> ready{0};
-    auto start = [&ready] {
-        ++ready;
-        while (ready.load() < 2) {}
-    };
-    std::thread first([&] {
-        start();
-        a();
-    });
-    std::thread second([&] {
-        start();
-        b();
-    });
-    first.join();
-    second.join();
-}
 
 TEST_F(TwoWorkstations, NoStockUpdateIsLostAndNoBillIsPostedTwice)
 {

@@ -6,13 +6,12 @@
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 #include "money/SettlementStore.h"
+#include "support/AtOnce.h"
 #include "support/FirebirdServer.h"
 #include "support/TestProgramFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -228,27 +227,6 @@ TEST_F(Settling, SavedReceiptsReadBackAndOnlyUnconfirmedOnesChangeOrGo)
     ASSERT_EQ(SettlementPosting::cancel(db, code, QStringLiteral("甲")).outcome, Outcome::Done);
     EXPECT_EQ(SettlementStore::remove(db, code), SettlementStore::Removal::Removed);
     EXPECT_FALSE(SettlementStore::load(db, code));
-}
-
-// Runs both actions as close together as two threads allow.
-template <typename A, typename B>
-void atOnce(A a, B b)
-{
-    std::atomic<int> ready{0};
-    auto start = [&ready] {
-        ++ready;
-        while (ready.load() < 2) {}
-    };
-    std::thread first([&] {
-        start();
-        a();
-    });
-    std::thread second([&] {
-        start();
-        b();
-    });
-    first.join();
-    second.join();
 }
 
 TEST(SettlingOnTwoWorkstations, SettlementsOfOneBillAddUpAndAReceiptAppliesOnce)
