@@ -87,7 +87,7 @@ Outcome insertNew(fb::Database& db, const MoneyRecordKinds::Kind& kind, const Re
                         p);
             return Outcome::Saved;
         },
-        [](Outcome o) { return o == Outcome::Saved; }, true);
+        [](Outcome o) { return o == Outcome::Saved; });
 }
 
 Outcome replace(fb::Database& db, const MoneyRecordKinds::Kind& kind, const Record& record, const QString& operatorName,
