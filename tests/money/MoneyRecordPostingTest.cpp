@@ -12,11 +12,6 @@ namespace {
 
 using namespace MoneyRecordPosting;
 
-Decimal d(const char* text)
-{
-    return Decimal::parse(QString::fromUtf8(text));
-}
-
 class MoneyRecords : public ::testing::Test {
 protected:
     MoneyRecords() : db(folder.openAccountSet(QStringLiteral("shop")))
