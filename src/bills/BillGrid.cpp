@@ -31,6 +31,9 @@ public:
     {
         const QRect r = option.rect;
         QColor back = (index.row() + 1) % 2 == 1 ? kOddLine : QColor(Qt::white);
+        // A model may colour its cells (the typed columns of a receipt).
+        if (const QVariant own = index.data(Qt::BackgroundRole); own.canConvert<QColor>())
+            back = own.value<QColor>();
         if (!grid_->isReadOnly() && index.row() == grid_->currentRow())
             back = kCurrentLine;
         p->save();
@@ -41,7 +44,8 @@ public:
             p->setPen(QColor(90, 140, 220));
             p->drawRect(r.adjusted(0, 0, -1, -1));
         }
-        p->setPen(Qt::black);
+        const QVariant pen = index.data(Qt::ForegroundRole);
+        p->setPen(pen.canConvert<QColor>() ? pen.value<QColor>() : QColor(Qt::black));
         p->setFont(option.font);
         const QRect text = r.adjusted(2, 2, -2, 0);
         p->drawText(text, Qt::AlignLeft | Qt::AlignTop,

@@ -1,5 +1,7 @@
 #include "money/SettlementRowsModel.h"
 
+#include <QColor>
+
 using namespace SettlementLines;
 
 namespace {
@@ -48,6 +50,16 @@ QString SettlementRowsModel::text(int row, int column) const
     }
     const std::optional<Decimal>* value = figure(r, column);
     return value && *value ? BillLines::showKeeping(**value, moneyFormat_()) : QString();
+}
+
+QVariant SettlementRowsModel::data(const QModelIndex& index, int role) const
+{
+    const bool typed = index.column() == ColAmount || index.column() == ColNote;
+    if (role == Qt::ForegroundRole && index.column() != ColNo)
+        return typed ? QColor(Qt::red) : QColor(Qt::black);
+    if (role == Qt::BackgroundRole && index.column() != ColNo)
+        return typed ? QColor(Qt::white) : QColor(236, 236, 236);
+    return BillRowsModel::data(index, role);
 }
 
 void SettlementRowsModel::setText(int row, int column, const QString& text)

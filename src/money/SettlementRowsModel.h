@@ -13,6 +13,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QString text(int row, int column) const override;
+    // The amount and the note, the cells the user types, in red on white; the
+    // document's figures in black on light grey.
+    QVariant data(const QModelIndex& index, int role) const override;
     void setText(int row, int column, const QString& text) override;
     void resetLines(int rows) override;
     void removeLine(int row) override;
