@@ -177,7 +177,7 @@ class StartupProbePlugin final : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "StartupProbe.json")
 public:
-    // The specification after the key names the account set to enter.
+    // What follows the plugin name in QT_QPA_GENERIC_PLUGINS ("name:set") is the account set to enter.
     QObject* create(const QString&, const QString& accountSet) override { return new Probe(accountSet); }
 };
 

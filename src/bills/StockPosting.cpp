@@ -1,5 +1,7 @@
 #include "bills/StockPosting.h"
 
+#include "common/BillQueries.h"
+
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
@@ -142,15 +144,6 @@ fb::Params writeParams(const RowWrite& w, const QString& warehouse, bool withCos
 // fill one), so the statements are kept prepared whatever the bill's size.
 constexpr qsizetype kCodeLists[] = {4, 16, 64, 256};
 
-QString lockedRead(qsizetype codes)
-{
-    QStringList marks;
-    for (qsizetype i = 1; i <= codes; ++i)
-        marks << QStringLiteral(":c%1").arg(i);
-    return QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE IN (")
-           + marks.join(QLatin1Char(',')) + QStringLiteral(") WITH LOCK");
-}
-
 std::vector<StockRow> readLocked(fb::Transaction& tr, const Movement& movement)
 {
     QStringList codes;
@@ -171,10 +164,14 @@ std::vector<StockRow> readLocked(fb::Transaction& tr, const Movement& movement)
                 size = s;
                 break;
             }
-        fb::Params params = {{QStringLiteral("w"), movement.warehouse}};
+        QStringList list;
         for (qsizetype i = 0; i < size; ++i)
-            params.push_back({QStringLiteral("c%1").arg(i + 1), codes.at(done + std::min(i, left - 1))});
-        for (const fb::Row& r : fb::queryKept(tr, lockedRead(size), params))
+            list << codes.at(done + std::min(i, left - 1));
+        fb::Params params = {{QStringLiteral("w"), movement.warehouse}};
+        const QString sql =
+            QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE IN (")
+            + BillQueries::bindList(params, QStringLiteral("c"), list) + QStringLiteral(") WITH LOCK");
+        for (const fb::Row& r : fb::queryKept(tr, sql, params))
             rows.push_back({r[0].toString(), r[1].isNull() ? Decimal() : r[1].toDecimal(),
                             r[2].isNull() ? Decimal() : r[2].toDecimal()});
         done += std::min(size, left);

@@ -402,7 +402,7 @@ void TfrmBillList::DelRecord()
         ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的单据？")))
+    if (!AskYesNo(kind_.deleteQuestion))
         return;
     const QString code = currentCode();
     try {

@@ -222,12 +222,14 @@ std::vector<Kind> makeKinds()
     sk.print = TBillType::btSXSK;
     sk.party = QStringLiteral("客户");
     sk.sale = true;
+    sk.deleteQuestion = QStringLiteral("是否要删除当前选中的单据？");
     kinds.push_back(sk);
 
     Kind fk = base("FK", "SKFKBILL", "SKFKBILL_2", "JHFK", "采购付款单", "采购付款单", "采购付款单管理", "mmJHFK",
                    "JHFK", Layout::None);
     fk.print = TBillType::btJHFK;
     fk.party = QStringLiteral("供应商");
+    fk.deleteQuestion = QStringLiteral("是否要删除当前选中的单据？");
     kinds.push_back(fk);
 
     for (Kind& k : kinds) {

@@ -111,11 +111,12 @@ struct Kind {
     std::vector<SearchField> searchFields;
 
     // The trade-bill lists.
-    QString party;              // "客户" or "供应商"
-    bool sale = false;          // receivables (XS, XT) rather than payables
-    bool settledFilter = false; // "已结算单据" / "未结算单据"
-    QString viewEmptyText;      // "查看" with no bill number
-    QString settledText;        // reversal refused while a receipt or payment refers to the bill
+    QString party;                                                    // "客户" or "供应商"
+    bool sale = false;                                                // receivables (XS, XT) rather than payables
+    bool settledFilter = false;                                       // "已结算单据" / "未结算单据"
+    QString viewEmptyText = QStringLiteral("请选择一张单后点查看。"); // "查看" with no bill number
+    QString deleteQuestion = QStringLiteral("是否真的要删除当前选中的单据？");
+    QString settledText; // reversal refused while a receipt or payment refers to the bill
 
     bool startsAtSalePrices() const { return fill == FillPrice::Sale || fill == FillPrice::SaleOrCost; }
     bool startsAtPurchasePrices() const

@@ -27,6 +27,17 @@ QString withoutTrailingBlanks(QString text)
 
 } // namespace
 
+QString bindList(fb::Params& params, const QString& prefix, const QStringList& values)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString name = prefix + QString::number(i);
+        marks << QLatin1Char(':') + name;
+        params.emplace_back(name, values[i]);
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
 QString goodsWithStockSql()
 {
     return QStringLiteral("SELECT a.*, COALESCE(b.spqty, 0) as spqty, COALESCE(b.spprice,0) as spprice, "
@@ -50,17 +61,12 @@ QHash<QString, PickedGoods> countedGoods(fb::Database& db, const QString& wareho
     for (qsizetype from = 0; from < wanted.size(); from += kCodesPerStatement) {
         const QStringList part = wanted.mid(from, kCodesPerStatement);
         fb::Params params{{QStringLiteral("ck"), warehouse.trimmed()}};
-        QStringList marks;
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            const QString name = QStringLiteral("s%1").arg(i);
-            marks << QLatin1Char(':') + name;
-            params.emplace_back(name, part[i]);
-        }
+        const QString marks = bindList(params, QStringLiteral("s"), part);
         const QString sql =
             QStringLiteral("SELECT a.SPCODE, a.SPPINPAI, a.SPSN, a.SPNAME, a.SPCOLOR, a.SPKG, a.SPDW, a.SPNOTE, "
                            "b.SPQTY FROM ZLSPINFO a JOIN STOCKINFO b ON a.SPCODE=b.SPCODE AND b.CKNAME=:ck "
                            "WHERE a.SPSN IN (")
-            + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY a.SPCODE");
+            + marks + QStringLiteral(") ORDER BY a.SPCODE");
         for (const fb::Row& row : fb::query(tr, sql, params)) {
             const QString barcode = row[u"SPSN"].toString().trimmed();
             if (!found.contains(barcode))
@@ -93,14 +99,8 @@ std::vector<Shortage> stockShortages(fb::Database& db, const QString& warehouse,
     for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
         const QStringList part = codes.mid(from, kCodesPerStatement);
         fb::Params params{{QStringLiteral("ck"), warehouse.trimmed()}};
-        QStringList marks;
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            const QString name = QStringLiteral("c%1").arg(i);
-            marks << QLatin1Char(':') + name;
-            params.emplace_back(name, part[i]);
-        }
         const QString sql = QStringLiteral("SELECT SPCODE, SPQTY FROM STOCKINFO WHERE CKNAME=:ck AND SPCODE IN (")
-                            + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+                            + bindList(params, QStringLiteral("c"), part) + QLatin1Char(')');
         for (const fb::Row& row : fb::query(tr, sql, params))
             stock.insert(withoutTrailingBlanks(row[0].toString()), row[1].toDecimal()); // NULL counts as 0
     }

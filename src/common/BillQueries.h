@@ -20,6 +20,10 @@ class Database;
 // pasted into the statement.
 namespace BillQueries {
 
+// The marks ":<prefix>0, :<prefix>1, ..." of an IN list, each value bound in
+// `params` under its mark's name.
+QString bindList(fb::Params& params, const QString& prefix, const QStringList& values);
+
 // Every goods item with its stock in the warehouse bound as :ck: the columns
 // of ZLSPINFO (alias a) and SPQTY, SPPRICE (average cost there) and CKNAME,
 // which are 0, 0 and '' where that warehouse has no stock row. The caller

@@ -197,7 +197,9 @@ void TfrmMoneyRecordBill::EditRecord(const QString& code)
     if (edtFeeType)
         edtFeeType->setText(r->feeType);
     edtEmp->setText(r->billMan);
-    edtMoney->setText(r->amount.format(appContext().settings.moneySet));
+    // An advance shows its amount as plain decimals, the others in the money format.
+    edtMoney->setText(kind_.family == Family::Advance ? r->amount.toString()
+                                                      : r->amount.format(appContext().settings.moneySet));
     edtNote->setText(r->note);
     uiHost().runModal(*this);
 }

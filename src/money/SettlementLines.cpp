@@ -1,5 +1,7 @@
 #include "money/SettlementLines.h"
 
+#include "common/BillQueries.h"
+
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
@@ -150,13 +152,7 @@ std::vector<std::optional<Document>> documentsOf(fb::Database& db, const std::ve
     constexpr qsizetype kPerStatement = 500;
     for (qsizetype from = 0; from < numbers.size(); from += kPerStatement) {
         fb::Params params;
-        QStringList marks;
-        for (const QString& n : numbers.mid(from, kPerStatement)) {
-            const QString name = QStringLiteral("n%1").arg(params.size());
-            marks << QLatin1Char(':') + name;
-            params.push_back({name, n});
-        }
-        const QString in = marks.join(QStringLiteral(", "));
+        const QString in = BillQueries::bindList(params, QStringLiteral("n"), numbers.mid(from, kPerStatement));
         const QString sql =
             QStringLiteral(
                 "SELECT BILLCODE, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY FROM BUSBILL WHERE BILLCODE IN (%1) "

@@ -148,7 +148,7 @@ TEST_F(SettlementScreens, AnAdvanceCoversOnlyWhatItHolds)
     EXPECT_EQ(bill("XS.2", "GETEDMONEY").toDecimal(), Decimal());
     ui.queueYes();
     list->DelRecord();
-    ui.expectQuestion(QStringLiteral("是否真的要删除当前选中的单据？"));
+    ui.expectQuestion(QStringLiteral("是否要删除当前选中的单据？"));
     EXPECT_EQ(list->bills().rowCount(), 0);
     delete page;
 }
