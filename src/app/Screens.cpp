@@ -8,7 +8,9 @@
 #include "masterdata/GoodsScreens.h"
 #include "masterdata/LabelScreen.h"
 #include "masterdata/MasterDataScreens.h"
+#include "reports/detail/DetailReportScreens.h"
 #include "reports/print/PrintScreens.h"
+#include "reports/stock/StockReportScreens.h"
 
 void registerAllScreens(Tdm& dm)
 {
@@ -21,4 +23,6 @@ void registerAllScreens(Tdm& dm)
     registerBillEntryScreens();
     registerMoneyScreens();
     registerPrintScreens();
+    registerStockReportScreens();
+    registerDetailReportScreens();
 }

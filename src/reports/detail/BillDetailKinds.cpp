@@ -1,0 +1,1 @@
+#include "reports/detail/BillDetailKinds.h"

@@ -1,0 +1,3 @@
+#include "reports/detail/DetailReportScreens.h"
+
+void registerDetailReportScreens() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the bill detail reports with the menu.
+void registerDetailReportScreens();

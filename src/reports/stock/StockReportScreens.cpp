@@ -1,0 +1,3 @@
+#include "reports/stock/StockReportScreens.h"
+
+void registerStockReportScreens() {}
