@@ -12,13 +12,17 @@ namespace fb {
 // for a row to another workstation (a lock conflict, or with
 // `retryUniqueViolation` a row the other one inserted first) is started again
 // from the committed state, a few times before the error reaches the caller.
+// Work that computes what it writes from what it read (a recomputation)
+// runs in a snapshot, so a row another workstation changed since is a
+// conflict and the work starts again, rather than a silent overwrite.
 template <typename Work, typename Done>
-auto runRetried(Database& db, Work work, Done done, bool retryUniqueViolation = false)
+auto runRetried(Database& db, Work work, Done done, bool retryUniqueViolation = false,
+                const TransactionOptions& options = {})
 {
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            Transaction tr(db);
+            Transaction tr(db, options);
             auto outcome = work(tr);
             if (done(outcome))
                 tr.commit();

@@ -21,21 +21,26 @@ QString Part::signedQty(const QString& lineAlias) const
 const std::vector<Part>& parts()
 {
     static const std::vector<Part> all = [] {
-        const auto part = [](const char* code, QString warehouse, int sign, const char16_t* name) {
+        const auto part = [](const char* code, QString warehouse, int sign, const char16_t* name,
+                             const char* sumColumn) {
             const BillKinds::Kind& kind = BillKinds::of(QString::fromLatin1(code));
-            return Part{&kind, warehouse.isEmpty() ? kind.warehouseColumn : warehouse, sign,
-                        QString::fromUtf16(name)};
+            return Part{&kind,
+                        warehouse.isEmpty() ? kind.warehouseColumn : warehouse,
+                        sign,
+                        QString::fromUtf16(name),
+                        QString::fromLatin1(sumColumn),
+                        kind.movement != BillKinds::Movement::Count};
         };
         return std::vector<Part>{
-            part("JH", {}, +1, u"采购入库单"),
-            part("TH", {}, -1, u"采购退货单"),
-            part("XS", {}, -1, u"销售送货单"),
-            part("XT", {}, +1, u"销售退货单"),
-            part("DB", QStringLiteral("INCK"), +1, u"仓库调货单"),
-            part("DB", QStringLiteral("OUTCK"), -1, u"仓库调货单"),
-            part("RK", {}, +1, u"其它入库单"),
-            part("CK", {}, -1, u"其它出库单"),
-            part("PD", {}, +1, u"仓库盘点单"),
+            part("JH", {}, +1, u"采购入库单", "CKJH"),
+            part("TH", {}, -1, u"采购退货单", "CKTH"),
+            part("XS", {}, -1, u"销售送货单", "SXCH"),
+            part("XT", {}, +1, u"销售退货单", "SXTH"),
+            part("DB", QStringLiteral("INCK"), +1, u"仓库调货单", "CKDBIN"),
+            part("DB", QStringLiteral("OUTCK"), -1, u"仓库调货单", "CKDBOUT"),
+            part("RK", {}, +1, u"其它入库单", "SPRK"),
+            part("CK", {}, -1, u"其它出库单", "SPCK"),
+            part("PD", {}, +1, u"仓库盘点单", "KCPD"),
         };
     }();
     return all;

@@ -16,7 +16,9 @@ struct Part {
     const BillKinds::Kind* kind = nullptr;
     QString warehouseColumn; // of the header: CKNAME, or INCK / OUTCK for a transfer
     int sign = 1;
-    QString typeName; // as the movement reports name the part: "采购入库单", ...
+    QString typeName;  // as the movement reports name the part: "采购入库单", ...
+    QString sumColumn; // its columns in the in/out summary: "CKJH" for CKJHQTY and CKJHMONEY
+    bool withAmount = true; // a count moves quantities only
     // "a.BILLTYPE='JH'" where the header table holds more than one kind.
     QString typeCondition(const QString& headAlias) const;
     // The line's quantity with the part's sign: "b.SPQTY" or "0 - COALESCE(b.SPQTY,0)".
