@@ -2,6 +2,7 @@
 
 #include "app/AdminScreens.h"
 #include "app/SettingsScreens.h"
+#include "app/UnitMain.h"
 #include "bills/BillEntryScreens.h"
 #include "bills/BillListScreens.h"
 #include "money/MoneyScreens.h"
@@ -11,6 +12,7 @@
 #include "reports/detail/DetailReportScreens.h"
 #include "reports/print/PrintScreens.h"
 #include "reports/stock/StockReportScreens.h"
+#include "reports/stock/Unit_ShowStockWarning.h"
 
 void registerAllScreens(Tdm& dm)
 {
@@ -24,5 +26,6 @@ void registerAllScreens(Tdm& dm)
     registerMoneyScreens();
     registerPrintScreens();
     registerStockReportScreens();
+    TfrmMain::stockWarningWindow = showStockWarning;
     registerDetailReportScreens();
 }

@@ -68,13 +68,6 @@ QLabel* stamp(const QString& text, const QColor& colour, QWidget* parent, const 
 
 } // namespace
 
-void TWarehouseCombo::showPopup()
-{
-    if (beforePopup)
-        beforePopup();
-    QComboBox::showPopup();
-}
-
 TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent)
     : TfrmBase(parent), dm_(dm), kind_(kind)
 {

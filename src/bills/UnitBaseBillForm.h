@@ -5,6 +5,7 @@
 #include "bills/BillStoreOutcome.h"
 #include "common/BillKinds.h"
 #include "common/UnitBase.h"
+#include "framework/FormWidgets.h"
 #include "framework/UnitBaseBaseInfoInputForm.h"
 
 #include <QComboBox>
@@ -24,15 +25,6 @@ class QPushButton;
 class QToolButton;
 class TNumericKeypad;
 class Tdm;
-
-// A warehouse drop-down whose list is loaded afresh each time it opens.
-class TWarehouseCombo : public QComboBox {
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override;
-};
 
 // The base of every bill-entry screen: the header strip, the line grid, the
 // toolbar and the save-and-confirm sequence. A bill supplies the steps that

@@ -28,3 +28,10 @@ QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, Q
     row->addWidget(edit);
     return edit;
 }
+
+void TWarehouseCombo::showPopup()
+{
+    if (beforePopup)
+        beforePopup();
+    QComboBox::showPopup();
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QComboBox>
 #include <QString>
+#include <functional>
 
 class QDateEdit;
 class QHBoxLayout;
@@ -13,3 +15,13 @@ class QWidget;
 QPushButton* makeButton(const QString& text, const char* name, QWidget* parent);
 // A captioned "yyyy-MM-dd" date picker added to `row` after its label.
 QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, QHBoxLayout* row);
+
+// A drop-down whose list is loaded afresh each time it opens (warehouses,
+// which another workstation may have added meanwhile).
+class TWarehouseCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override;
+};

@@ -37,7 +37,7 @@ public:
     const ListPager& pager() const { return pager_; }
 
     // Export of a grid to a workbook the user names.
-    void ToExcel(TDataGrid* dbGrid, const QString& sheetName);
+    static void ToExcel(TDataGrid* dbGrid, const QString& sheetName);
 
     // Paging: "下一页>>", "<<上一页", "修改每页行数".
     void nextPage();

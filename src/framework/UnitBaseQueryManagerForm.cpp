@@ -4,6 +4,7 @@
 #include "common/UiHost.h"
 #include "data/DataSet.h"
 #include "data/UnitDm.h"
+#include "data/fb/Error.h"
 #include "framework/DataGrid.h"
 #include "framework/DateField.h"
 
@@ -61,6 +62,28 @@ void TfrmBaseQueryManager::printClicked()
 {
     if (hasRows(QStringLiteral("没有数据可打印。")))
         PrintRecord();
+}
+
+bool TfrmBaseQueryManager::openReport(DataSet& data, const BillQueries::BoundQuery& query, const QString& waitText,
+                                      const std::function<void(const QString&)>& failed)
+{
+    // A copy keeps the data set's calculated columns.
+    DataSet next = data;
+    next.close();
+    next.setSql(query.sql);
+    next.setParams(query.params);
+    try {
+        WaitWindow wait(waitText);
+        dm_.openPage(next, 0);
+    } catch (const fb::Error& e) {
+        failed(e.message());
+        return false;
+    }
+    ResetPage();
+    data = std::move(next);
+    grid->refresh();
+    ShowRowCount();
+    return true;
 }
 
 TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm& dm, QWidget* parent) : TfrmBaseQueryManager(dm, parent)

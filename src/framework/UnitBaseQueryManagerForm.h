@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/BillQueries.h"
 #include "framework/UnitBaseManagerForm.h"
+
+#include <functional>
 
 class QDateEdit;
 
@@ -25,6 +28,12 @@ public:
     void viewClicked();
     void exportClicked();
     void printClicked();
+
+    // Runs `query` from its first page into `data` (the screen's data set)
+    // behind the wait window `waitText`. On failure `failed` tells the user
+    // (with the engine's message) and the rows shown before stay.
+    bool openReport(DataSet& data, const BillQueries::BoundQuery& query, const QString& waitText,
+                    const std::function<void(const QString& message)>& failed);
 
 protected:
     // Reports offer no renaming of their columns.

@@ -1,5 +1,7 @@
 #include "reports/stock/StockView.h"
 
+#include "data/fb/Transaction.h"
+
 namespace StockView {
 
 const std::vector<SearchField>& searchFields()
@@ -65,6 +67,22 @@ BillQueries::BoundQuery query(const Filter& filter)
                 "FROM STOCKINFO b JOIN ZLSPINFO a ON ")
             + c.sql + QStringLiteral(" ORDER BY b.CKNAME, b.SPCODE");
     return c;
+}
+
+Alerts alerts(fb::Database& db, const BillQueries::BoundQuery& selection)
+{
+    fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    const auto row = fb::queryOne(
+        tr,
+        QStringLiteral("SELECT COUNT(*), "
+                       "COALESCE(SUM(IIF(COALESCE(b.SPQTY,0) < 0, 1, 0)), 0), "
+                       "COALESCE(SUM(IIF(COALESCE(a.SPHI,0) <> 0 AND a.SPHI < COALESCE(b.SPQTY,0), 1, 0)), 0), "
+                       "COALESCE(SUM(IIF(COALESCE(a.SPLOW,0) <> 0 AND a.SPLOW > COALESCE(b.SPQTY,0), 1, 0)), 0) "
+                       "FROM STOCKINFO b JOIN ZLSPINFO a ON ")
+            + selection.sql,
+        selection.params);
+    tr.commit();
+    return row ? Alerts{(*row)[0].toInt(), (*row)[1].toInt(), (*row)[2].toInt(), (*row)[3].toInt()} : Alerts{};
 }
 
 } // namespace StockView

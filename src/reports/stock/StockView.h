@@ -35,4 +35,15 @@ BillQueries::BoundQuery condition(const Filter& filter);
 // is an index walk.
 BillQueries::BoundQuery query(const Filter& filter);
 
+// "库存汇总提醒": over every row of a selection (a condition from
+// condition()), the rows below 0, above their goods' upper limit and below
+// its lower limit; a limit of 0 is none.
+struct Alerts {
+    qint64 rows = 0;
+    qint64 negative = 0;
+    qint64 aboveUpper = 0;
+    qint64 belowLower = 0;
+};
+Alerts alerts(fb::Database& db, const BillQueries::BoundQuery& selection);
+
 } // namespace StockView
