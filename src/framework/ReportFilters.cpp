@@ -118,7 +118,11 @@ void ReportFilters::choose(const QString& key)
     if (!r)
         return;
     if (r->filter.source == Source::Warehouse) {
-        loadWarehouses(r->combo);
+        try {
+            loadWarehouses(r->combo);
+        } catch (const fb::Error& e) {
+            ShowError(e.message());
+        }
         return;
     }
     const QString chosen = pick(r->filter).trimmed();
@@ -174,16 +178,14 @@ QString ReportFilters::pick(const Filter& filter)
 void ReportFilters::loadWarehouses(QComboBox* combo)
 {
     // A stopped warehouse still has its bills; it stays on the list.
+    QStringList names;
+    fb::Transaction tr(dm_.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME")))
+        names << r[0].toString().trimmed();
+    tr.commit();
     const QString current = combo->currentText();
     const QSignalBlocker block(combo);
     combo->clear();
-    try {
-        fb::Transaction tr(dm_.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-        for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME")))
-            combo->addItem(r[0].toString().trimmed());
-        tr.commit();
-    } catch (const fb::Error& e) {
-        ShowError(e.message());
-    }
+    combo->addItems(names);
     combo->setCurrentIndex(combo->findText(current));
 }

@@ -54,7 +54,8 @@ public:
     };
 
     // Adds one row per filter, in the order given, to `form`; the widgets
-    // belong to `page` and the pickers open over it.
+    // belong to `page` and the pickers open over it. Throws fb::Error when
+    // the warehouse names cannot be read.
     ReportFilters(Tdm& dm, QWidget* page, QFormLayout* form, std::vector<Filter> filters);
 
     const std::vector<Filter>& filters() const { return filters_; }
@@ -69,7 +70,7 @@ public:
     QHash<QString, QString> values() const;
 
     // What opening the filter's drop-down does: runs its picker and shows the
-    // choice (a warehouse filter reloads its names).
+    // choice (a warehouse filter reloads its names; errors are shown).
     void choose(const QString& key);
 
 private:
