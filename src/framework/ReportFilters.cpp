@@ -30,7 +30,7 @@ QString goodsValue(const PickedGoods& g, ReportFilters::GoodsField field)
     switch (field) {
     case ReportFilters::GoodsField::Code: return g.code;
     case ReportFilters::GoodsField::Name: return g.name;
-    case ReportFilters::GoodsField::Spec: return g.spec;
+    case ReportFilters::GoodsField::Model: return g.spec;
     case ReportFilters::GoodsField::Brand: return g.brand;
     case ReportFilters::GoodsField::Colour: return g.colour;
     case ReportFilters::GoodsField::Barcode: return g.barcode;

@@ -43,7 +43,7 @@ public:
         GoodsClass, // the goods class picker: the combo shows "id)name", the value is the id
         Warehouse,  // the warehouse names of ZLCKINFO
     };
-    enum class GoodsField { Code, Name, Spec, Brand, Colour, Barcode };
+    enum class GoodsField { Code, Name, Model, Brand, Colour, Barcode }; // Model: 规格型号
 
     struct Filter {
         QString key;     // how value() names the filter

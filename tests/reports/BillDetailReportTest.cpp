@@ -2,6 +2,7 @@
 // bill line with its bill, the confirmation option, the filters as bound
 // values and "查看" opening the bill read-only.
 
+#include "reports/detail/BillDetailReport.h"
 #include "bills/BillEntryScreens.h"
 #include "bills/StockBillPosting.h"
 #include "bills/StockBillStore.h"
@@ -14,7 +15,6 @@
 #include "framework/Unit_SelectCustom.h"
 #include "framework/Unit_SelectEmp.h"
 #include "masterdata/Unit_Group.h"
-#include "reports/detail/BillDetailReport.h"
 #include "reports/detail/DetailReportScreens.h"
 
 #include <QCheckBox>
@@ -52,7 +52,8 @@ protected:
     // A saved bill of `kind` on kBillDay with two of each goods at 5,
     // confirmed through the real posting when asked.
     QString save(const QString& kind, const QStringList& goods, bool confirmed,
-                 const QString& customer = QStringLiteral("客户甲"), const QString& warehouse = QStringLiteral("主仓库"))
+                 const QString& customer = QStringLiteral("客户甲"),
+                 const QString& warehouse = QStringLiteral("主仓库"))
     {
         const BillKinds::Kind& k = BillKinds::of(kind);
         const QString code = k.prefix + QStringLiteral("20240310-%1").arg(++bills_, 5, 10, QLatin1Char('0'));
@@ -153,22 +154,86 @@ TEST_F(BillDetail, EveryReportListsEachLineWithItsBillAndFollowsTheStateOption)
         const char* nothingToView;
         const char* failed;
     } cases[] = {
-        {"XS", "TfrmSXCHDetail", "销售送货明细表", "mmSXCHDetail", 44, "单据编号", "送货车号",
-         {"单价", "数量", "金额"}, "当前没有送货单明细报表。", "生成销售送货单明细报表出错："},
-        {"XT", "TfrmSXTHDetail", "销售退货明细表", "mmSXTHDetail", 37, "单据编号", "仓库名称", {"数量", "金额"},
-         "当前没有销售退货单明细报表。", "生成销售退货单明细报表出错："},
-        {"JH", "TfrmCKJHDetail", "采购进货明细表", "mmCKJHDetail", 43, "单据编码", "优惠金额", {"数量", "金额"},
-         "当前没有采购单明细报表。", "生成采购单明细报表出错："},
-        {"TH", "TfrmCKTHDetail", "采购退货明细表", "mmCKTHDetail", 37, "单据编码", "仓库名称", {"数量", "金额"},
-         "当前没有采购退货单明细报表。", "生成采购退货单明细报表出错："},
-        {"RK", "TfrmSPRKDetail", "其它入库明细表", "mmSPRKDetail", 32, "单据编码", "仓库名称", {"数量", "金额"},
-         "当前没有其它入库单明细报表。", "生成其它入库单明细报表出错："},
-        {"CK", "TfrmSPCKDetail", "其它出库明细表", "mmSPCKDetail", 32, "单据编码", "仓库名称", {},
-         "当前没有其它出库单明细报表。", "生成其它出库单明细报表出错："},
-        {"PD", "TfrmKCPDDetail", "仓库盘点明细表", "mmKCPDDetail", 24, "单据编号", "仓库名称", {},
-         "当前没有仓库盘点单明细报表。", "生成仓库盘点单明细报表出错："},
-        {"DB", "TfrmCKDBDetail", "仓库调货明细表", "mmCKDBDetail", 27, "单据编号", "单据数量", {},
-         "当前没有调货单明细报表。", "生成仓库调货单明细报表出错："},
+        {"XS",
+         "TfrmSXCHDetail",
+         "销售送货明细表",
+         "mmSXCHDetail",
+         44,
+         "单据编号",
+         "送货车号",
+         {"单价", "数量", "金额"},
+         "当前没有送货单明细报表。",
+         "生成销售送货单明细报表出错："},
+        {"XT",
+         "TfrmSXTHDetail",
+         "销售退货明细表",
+         "mmSXTHDetail",
+         37,
+         "单据编号",
+         "仓库名称",
+         {"数量", "金额"},
+         "当前没有销售退货单明细报表。",
+         "生成销售退货单明细报表出错："},
+        {"JH",
+         "TfrmCKJHDetail",
+         "采购进货明细表",
+         "mmCKJHDetail",
+         43,
+         "单据编码",
+         "优惠金额",
+         {"数量", "金额"},
+         "当前没有采购单明细报表。",
+         "生成采购单明细报表出错："},
+        {"TH",
+         "TfrmCKTHDetail",
+         "采购退货明细表",
+         "mmCKTHDetail",
+         37,
+         "单据编码",
+         "仓库名称",
+         {"数量", "金额"},
+         "当前没有采购退货单明细报表。",
+         "生成采购退货单明细报表出错："},
+        {"RK",
+         "TfrmSPRKDetail",
+         "其它入库明细表",
+         "mmSPRKDetail",
+         32,
+         "单据编码",
+         "仓库名称",
+         {"数量", "金额"},
+         "当前没有其它入库单明细报表。",
+         "生成其它入库单明细报表出错："},
+        {"CK",
+         "TfrmSPCKDetail",
+         "其它出库明细表",
+         "mmSPCKDetail",
+         32,
+         "单据编码",
+         "仓库名称",
+         {},
+         "当前没有其它出库单明细报表。",
+         "生成其它出库单明细报表出错："},
+        {"PD",
+         "TfrmKCPDDetail",
+         "仓库盘点明细表",
+         "mmKCPDDetail",
+         24,
+         "单据编号",
+         "仓库名称",
+         {},
+         "当前没有仓库盘点单明细报表。",
+         "生成仓库盘点单明细报表出错："},
+        {"DB",
+         "TfrmCKDBDetail",
+         "仓库调货明细表",
+         "mmCKDBDetail",
+         27,
+         "单据编号",
+         "单据数量",
+         {},
+         "当前没有调货单明细报表。",
+         "生成仓库调货单明细报表出错："},
     };
     ASSERT_EQ(BillDetailKinds::all().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -276,7 +341,8 @@ TEST_F(BillDetail, ConditionsAreBoundInTheirOrder)
         {Filter::Warehouse, QStringLiteral("主仓库")},  {Filter::InCk, QStringLiteral("分仓")},
         {Filter::OutCk, QStringLiteral("主仓库")},
     };
-    const QString head = QStringLiteral("a.BILLCODE=b.BILLCODE AND b.SPCODE=c.SPCODE AND a.DDATE BETWEEN :dt1 AND :dt2");
+    const QString head =
+        QStringLiteral("a.BILLCODE=b.BILLCODE AND b.SPCODE=c.SPCODE AND a.DDATE BETWEEN :dt1 AND :dt2");
     const QString order = QStringLiteral(" ORDER BY a.DDATE, a.BILLCODE, b.SH");
     const QString goods = QStringLiteral(" AND b.SPCODE = :spCode AND b.SPNAME = :spName AND b.SPKG = :spKg AND "
                                          "b.SPPINPAI = :spPinPai AND b.SPCOLOR = :spColor AND b.SPSN = :spSn AND "
@@ -295,11 +361,11 @@ TEST_F(BillDetail, ConditionsAreBoundInTheirOrder)
              + " AND a.CUSNAME = :cusName AND a.BILLMAN = :billMan AND a.INOUTTYPE = :inOutType" + goods
              + " AND a.CKNAME = :ckName AND a.ISSH=FALSE" + order},
         {"PD", State::All,
-         "SELECT a.*, b.*, c.CLASSID FROM PDBILL a, PDBILL_2 b, ZLSPINFO c WHERE " + head
-             + " AND a.BILLMAN = :billMan" + goods + " AND a.CKNAME = :ckName" + order},
+         "SELECT a.*, b.*, c.CLASSID FROM PDBILL a, PDBILL_2 b, ZLSPINFO c WHERE " + head + " AND a.BILLMAN = :billMan"
+             + goods + " AND a.CKNAME = :ckName" + order},
         {"DB", State::All,
-         "SELECT a.*, b.*, c.CLASSID FROM DBBILL a, DBBILL_2 b, ZLSPINFO c WHERE " + head
-             + " AND a.BILLMAN = :billMan" + goods + " AND a.INCK = :inCk AND a.OUTCK = :outCk" + order},
+         "SELECT a.*, b.*, c.CLASSID FROM DBBILL a, DBBILL_2 b, ZLSPINFO c WHERE " + head + " AND a.BILLMAN = :billMan"
+             + goods + " AND a.INCK = :inCk AND a.OUTCK = :outCk" + order},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -318,9 +384,9 @@ TEST_F(BillDetail, ConditionsAreBoundInTheirOrder)
         EXPECT_FALSE(q.sql.contains(u'\''));
     }
     // Blank values add no condition.
-    const auto bare = BillDetailKinds::query(BillDetailKinds::of(QStringLiteral("JH")), kBillDay, kBillDay,
-                                             {{Filter::Partner, QStringLiteral("  ")}, {Filter::SpCode, QString()}},
-                                             State::All);
+    const auto bare =
+        BillDetailKinds::query(BillDetailKinds::of(QStringLiteral("JH")), kBillDay, kBillDay,
+                               {{Filter::Partner, QStringLiteral("  ")}, {Filter::SpCode, QString()}}, State::All);
     EXPECT_FALSE(bare.sql.contains(QStringLiteral("CUSNAME")));
     EXPECT_FALSE(bare.sql.contains(QStringLiteral(":spCode")));
     EXPECT_EQ(bare.params.size(), 3u);
@@ -341,7 +407,7 @@ TEST_F(BillDetail, FiltersNarrowTheRowsByExactValues)
         QStringList lines; // bill and goods of each row
     } cases[] = {
         {"CUSNAME", "O'Brien 商行", {quoted + "/G1"}},
-        {"CUSNAME", "O'Brien", {}},                                 // whole names only
+        {"CUSNAME", "O'Brien", {}},                                                      // whole names only
         {"CUSNAME", "", {quoted + "/G1", plain + "/G2", plain + "/G3", branch + "/G3"}}, // ticked but empty
         {"SPCODE", " G3 ", {plain + "/G3", branch + "/G3"}},
         {"SPNAME", "铅笔", {plain + "/G2"}},
@@ -370,8 +436,8 @@ TEST_F(BillDetail, FiltersNarrowTheRowsByExactValues)
     QCheckBox* byClass = r.filters->checkBox(QStringLiteral("CLASSID"));
     QComboBox* classes = r.filters->comboBox(QStringLiteral("CLASSID"));
     byClass->setChecked(true);
-    for (const auto& [id, lines] :
-         {std::pair{1, QStringList{plain + "/G2"}}, std::pair{2, QStringList{quoted + "/G1", plain + "/G3", branch + "/G3"}}}) {
+    for (const auto& [id, lines] : {std::pair{1, QStringList{plain + "/G2"}},
+                                    std::pair{2, QStringList{quoted + "/G1", plain + "/G3", branch + "/G3"}}}) {
         ui.queueModal([id](QDialog& d) {
             auto& picker = dynamic_cast<TfrmClassSelect&>(d);
             picker.tvClass->selectId(id);

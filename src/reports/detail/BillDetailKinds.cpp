@@ -102,10 +102,10 @@ Cols purchaseHead(bool isReturn)
               col("BILLQTY", "单据数量", Format::Count)};
     if (!isReturn)
         c = c + Cols{col("YSMONEY", "应付金额", Format::Money), col("GETEDMONEY", "已付金额", Format::Money)};
-    c = c + Cols{col("BILLNOTE", "摘要说明"),    col("ISSH", "审核状态"),       col("ISPRINT", "打印状态"),
-                 col("OPERMAN", "操作员"),       col("INPUTDATE", "录入时间"),  col("LASTDATE", "最后修改时间"),
-                 col("FPCODE", "发票号码"),      col("SHMAN", "审核人"),        col("MONEYTYPE", "结算方式"),
-                 col("SHTYPE", "送货方式"),      col("WLMONEY", "物流费用")};
+    c = c + Cols{col("BILLNOTE", "摘要说明"), col("ISSH", "审核状态"),      col("ISPRINT", "打印状态"),
+                 col("OPERMAN", "操作员"),    col("INPUTDATE", "录入时间"), col("LASTDATE", "最后修改时间"),
+                 col("FPCODE", "发票号码"),   col("SHMAN", "审核人"),       col("MONEYTYPE", "结算方式"),
+                 col("SHTYPE", "送货方式"),   col("WLMONEY", "物流费用")};
     if (!isReturn)
         c.push_back(col("ISOVER", "结算状态"));
     c = c + Cols{col("MYBILLCODE", "自定义单号"), col("CARNO", "送货车号"), col("CKNAME", "仓库名称")};
@@ -116,29 +116,30 @@ Cols purchaseHead(bool isReturn)
 
 Cols otherStockHead(const QString& typeLabel)
 {
-    Cols c = {col("BILLCODE", "单据编码"),        col("DDATE", "业务日期"),       col("BILLMAN", "经手人"),
-              col("CUSCODE", "对方单位编码"),     col("CUSNAME", "对方单位名称"), col("CUSPHONE", "联系电话"),
-              col("CUSADDR", "联系地址"),         col("CUSMAN", "联系人")};
+    Cols c = {col("BILLCODE", "单据编码"),    col("DDATE", "业务日期"),       col("BILLMAN", "经手人"),
+              col("CUSCODE", "对方单位编码"), col("CUSNAME", "对方单位名称"), col("CUSPHONE", "联系电话"),
+              col("CUSADDR", "联系地址"),     col("CUSMAN", "联系人")};
     c.push_back({QStringLiteral("INOUTTYPE"), typeLabel});
-    return c + Cols{col("BILLMONEY", "单据金额", Format::Money),
-                    col("BILLQTY", "单据数量", Format::Count),
-                    col("BILLNOTE", "摘要说明"),
-                    col("ISSH", "审核状态"),
-                    col("ISPRINT", "打印状态"),
-                    col("OPERMAN", "操作员"),
-                    col("INPUTDATE", "录入时间"),
-                    col("LASTDATE", "最后修改时间"),
-                    col("SHMAN", "审核人"),
-                    col("MYBILLCODE", "自定义单号"),
-                    col("CKNAME", "仓库名称")};
+    return c
+           + Cols{col("BILLMONEY", "单据金额", Format::Money),
+                  col("BILLQTY", "单据数量", Format::Count),
+                  col("BILLNOTE", "摘要说明"),
+                  col("ISSH", "审核状态"),
+                  col("ISPRINT", "打印状态"),
+                  col("OPERMAN", "操作员"),
+                  col("INPUTDATE", "录入时间"),
+                  col("LASTDATE", "最后修改时间"),
+                  col("SHMAN", "审核人"),
+                  col("MYBILLCODE", "自定义单号"),
+                  col("CKNAME", "仓库名称")};
 }
 
 Cols countHead()
 {
-    return {col("BILLCODE", "单据编号"),        col("DDATE", "业务日期"),    col("BILLMAN", "经手人"),
-            col("BILLNOTE", "摘要说明"),        col("ISSH", "审核状态"),     col("ISPRINT", "打印状态"),
-            col("OPERMAN", "操作员"),           col("INPUTDATE", "录入时间"), col("SHMAN", "审核人"),
-            col("LASTDATE", "最后修改时间"),    col("MYBILLCODE", "自定义单号"), col("CKNAME", "仓库名称")};
+    return {col("BILLCODE", "单据编号"),     col("DDATE", "业务日期"),        col("BILLMAN", "经手人"),
+            col("BILLNOTE", "摘要说明"),     col("ISSH", "审核状态"),         col("ISPRINT", "打印状态"),
+            col("OPERMAN", "操作员"),        col("INPUTDATE", "录入时间"),    col("SHMAN", "审核人"),
+            col("LASTDATE", "最后修改时间"), col("MYBILLCODE", "自定义单号"), col("CKNAME", "仓库名称")};
 }
 
 Cols transferHead()
@@ -165,7 +166,7 @@ Cols transferHead()
 Cols goodsColumns()
 {
     return {col("SPCODE", "商品编码"), col("SPNAME", "商品名称"), col("SPKG", "规格型号"), col("SPDW", "单位"),
-            col("SPPINPAI", "品牌"),   col("SPCOLOR", "颜色"),     col("SPSN", "条形码")};
+            col("SPPINPAI", "品牌"),   col("SPCOLOR", "颜色"),    col("SPSN", "条形码")};
 }
 
 Cols salesDeliveryLines()
@@ -191,8 +192,7 @@ Cols salesDeliveryLines()
 // price after discount after the quantity.
 Cols simpleLines(bool sums, bool discount = false)
 {
-    Cols c = goodsColumns()
-             + Cols{col("SPPRICE", "单价", Format::Price), col("SPQTY", "数量", Format::Count, sums)};
+    Cols c = goodsColumns() + Cols{col("SPPRICE", "单价", Format::Price), col("SPQTY", "数量", Format::Count, sums)};
     if (discount)
         c = c + Cols{col("JK", "折扣", Format::Price), col("JKPRICE", "折后价", Format::Price)};
     return c + Cols{col("SPMONEY", "金额", Format::Money, sums), col("SH", "序号"), col("SPNOTE", "备注说明")};
@@ -275,10 +275,11 @@ std::vector<Report> makeReports()
                "当前没有销售退货单明细报表。"),
         report("JH", "采购进货明细表", purchaseHead(false) + simpleLines(true, true), supplier,
                "生成采购单明细报表出错：", "当前没有采购单明细报表。"),
-        report("TH", "采购退货明细表", purchaseHead(true) + simpleLines(true), supplier,
-               "生成采购退货单明细报表出错：", "当前没有采购退货单明细报表。"),
-        report("RK", "其它入库明细表", otherStockHead(BillKinds::of(QStringLiteral("RK")).typeLabel) + simpleLines(true),
-               other, "生成其它入库单明细报表出错：", "当前没有其它入库单明细报表。"),
+        report("TH", "采购退货明细表", purchaseHead(true) + simpleLines(true), supplier, "生成采购退货单明细报表出错：",
+               "当前没有采购退货单明细报表。"),
+        report("RK", "其它入库明细表",
+               otherStockHead(BillKinds::of(QStringLiteral("RK")).typeLabel) + simpleLines(true), other,
+               "生成其它入库单明细报表出错：", "当前没有其它入库单明细报表。"),
         report("CK", "其它出库明细表",
                otherStockHead(BillKinds::of(QStringLiteral("CK")).typeLabel) + simpleLines(false), other,
                "生成其它出库单明细报表出错：", "当前没有其它出库单明细报表。"),
@@ -296,13 +297,20 @@ struct Condition {
     const char* param;
 };
 constexpr Condition kConditions[] = {
-    {Filter::Partner, "a.CUSNAME", "cusName"},     {Filter::Employee, "a.BILLMAN", "billMan"},
-    {Filter::MoneyType, "a.MONEYTYPE", "moneyType"}, {Filter::ShType, "a.SHTYPE", "shType"},
-    {Filter::InOutType, "a.INOUTTYPE", "inOutType"}, {Filter::SpCode, "b.SPCODE", "spCode"},
-    {Filter::SpName, "b.SPNAME", "spName"},        {Filter::SpKg, "b.SPKG", "spKg"},
-    {Filter::SpPinPai, "b.SPPINPAI", "spPinPai"},  {Filter::SpColor, "b.SPCOLOR", "spColor"},
-    {Filter::SpSn, "b.SPSN", "spSn"},              {Filter::GoodsClass, "c.CLASSID", "classId"},
-    {Filter::Warehouse, "a.CKNAME", "ckName"},     {Filter::InCk, "a.INCK", "inCk"},
+    {Filter::Partner, "a.CUSNAME", "cusName"},
+    {Filter::Employee, "a.BILLMAN", "billMan"},
+    {Filter::MoneyType, "a.MONEYTYPE", "moneyType"},
+    {Filter::ShType, "a.SHTYPE", "shType"},
+    {Filter::InOutType, "a.INOUTTYPE", "inOutType"},
+    {Filter::SpCode, "b.SPCODE", "spCode"},
+    {Filter::SpName, "b.SPNAME", "spName"},
+    {Filter::SpKg, "b.SPKG", "spKg"},
+    {Filter::SpPinPai, "b.SPPINPAI", "spPinPai"},
+    {Filter::SpColor, "b.SPCOLOR", "spColor"},
+    {Filter::SpSn, "b.SPSN", "spSn"},
+    {Filter::GoodsClass, "c.CLASSID", "classId"},
+    {Filter::Warehouse, "a.CKNAME", "ckName"},
+    {Filter::InCk, "a.INCK", "inCk"},
     {Filter::OutCk, "a.OUTCK", "outCk"},
 };
 

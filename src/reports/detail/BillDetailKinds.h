@@ -69,12 +69,12 @@ struct FilterField {
 
 struct Report {
     const BillKinds::Kind* kind = nullptr;
-    QString objectName;    // "frmSXCHDetail"
-    QString className;     // "TfrmSXCHDetail"
-    QString caption;       // "销售送货明细表"
-    QString module;        // rights and menu item: "mmSXCHDetail"
+    QString objectName;           // "frmSXCHDetail"
+    QString className;            // "TfrmSXCHDetail"
+    QString caption;              // "销售送货明细表"
+    QString module;               // rights and menu item: "mmSXCHDetail"
     bool flaggedCaptions = false; // the head table's custom captions carry the kind's flag
-    std::vector<Column> columns; // header columns, then line columns
+    std::vector<Column> columns;  // header columns, then line columns
     std::vector<FilterField> filters;
     QString failed;        // before the engine's message: "生成销售送货单明细报表出错："
     QString nothingToView; // "查看" without a row

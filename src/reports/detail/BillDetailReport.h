@@ -40,33 +40,33 @@ private:
 // The eight reports by their screen names.
 class TfrmSXCHDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmSXCHDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("XS"), parent) {}
+    explicit TfrmSXCHDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("XS"), p) {}
 };
 class TfrmSXTHDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmSXTHDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("XT"), parent) {}
+    explicit TfrmSXTHDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("XT"), p) {}
 };
 class TfrmCKJHDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmCKJHDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("JH"), parent) {}
+    explicit TfrmCKJHDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("JH"), p) {}
 };
 class TfrmCKTHDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmCKTHDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("TH"), parent) {}
+    explicit TfrmCKTHDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("TH"), p) {}
 };
 class TfrmSPRKDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmSPRKDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("RK"), parent) {}
+    explicit TfrmSPRKDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("RK"), p) {}
 };
 class TfrmSPCKDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmSPCKDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("CK"), parent) {}
+    explicit TfrmSPCKDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("CK"), p) {}
 };
 class TfrmKCPDDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmKCPDDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("PD"), parent) {}
+    explicit TfrmKCPDDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("PD"), p) {}
 };
 class TfrmCKDBDetail : public TfrmBillDetailReport {
 public:
-    explicit TfrmCKDBDetail(Tdm& dm, QWidget* parent = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("DB"), parent) {}
+    explicit TfrmCKDBDetail(Tdm& dm, QWidget* p = nullptr) : TfrmBillDetailReport(dm, QStringLiteral("DB"), p) {}
 };
