@@ -20,17 +20,20 @@ class Tdm;
 // and named-list combos also take typed text; the class and warehouse combos
 // take only what is chosen.
 //
-//   ReportFilters filters(dm, leftPage, form,
+//   auto* filters = new ReportFilters(dm, leftPage, form,   // owned by leftPage
 //       {{"CUSNAME", "客户名称", ReportFilters::Source::Partner},
 //        {"SPCODE", "货品编码", ReportFilters::Source::Goods, ReportFilters::GoodsField::Code},
-//        {"SPCOLOR", "颜色名称", ReportFilters::Source::NamedList, {}, 1},
+//        {"SPCOLOR", "颜色名称", ReportFilters::Source::NamedList, {}, NamedListKinds::kColor},
 //        {"CLASSID", "商品类别", ReportFilters::Source::GoodsClass},
 //        {"CKNAME", "仓库名称", ReportFilters::Source::Warehouse}});
 //   ...
-//   const QString customer = filters.value("CUSNAME"); // empty: no condition
+//   const QString customer = filters->value("CUSNAME"); // empty: no condition
 //
-// Values are what the user chose, trimmed, for ticked filters only; put them
-// into statements as bound parameters.
+// The check box of a filter is named "chk" + key, its combo "cbb" + key. A
+// named-list filter does nothing until PickerRegistry::chooseNamedEntry() is
+// set (the master-data screens set it at start-up). Values are what the user
+// chose, trimmed, for ticked filters only; put them into statements as bound
+// parameters.
 class ReportFilters : public QObject {
     Q_OBJECT
 public:

@@ -458,7 +458,7 @@ TEST_F(BillDetail, FiltersNarrowTheRowsByExactValues)
     r.filters->checkBox(QStringLiteral("CKNAME"))->setChecked(true);
     QComboBox* warehouses = r.filters->comboBox(QStringLiteral("CKNAME"));
     EXPECT_FALSE(warehouses->isEditable());
-    ASSERT_EQ(warehouses->findText(QStringLiteral("分仓")) >= 0, true);
+    ASSERT_GE(warehouses->findText(QStringLiteral("分仓")), 0);
     warehouses->setCurrentIndex(warehouses->findText(QStringLiteral("分仓")));
     r.rbUnconfirmed->click();
     EXPECT_EQ(r.rows().rowCount(), 1);
