@@ -1,0 +1,191 @@
+#include "framework/ReportFilters.h"
+
+#include "common/Common.h"
+#include "common/UiHost.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+#include "framework/PickerRegistry.h"
+#include "framework/Unit_ClassSelect.h"
+#include "framework/Unit_SelectCustom.h"
+#include "framework/Unit_SelectEmp.h"
+#include "framework/Unit_SelectSp.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+void DropDownCombo::showPopup()
+{
+    if (!onDropDown || onDropDown())
+        QComboBox::showPopup();
+}
+
+namespace {
+
+QString goodsValue(const PickedGoods& g, ReportFilters::GoodsField field)
+{
+    switch (field) {
+    case ReportFilters::GoodsField::Code: return g.code;
+    case ReportFilters::GoodsField::Name: return g.name;
+    case ReportFilters::GoodsField::Model: return g.spec;
+    case ReportFilters::GoodsField::Brand: return g.brand;
+    case ReportFilters::GoodsField::Colour: return g.colour;
+    case ReportFilters::GoodsField::Barcode: return g.barcode;
+    }
+    return {};
+}
+
+} // namespace
+
+ReportFilters::ReportFilters(Tdm& dm, QWidget* page, QFormLayout* form, std::vector<Filter> filters)
+    : QObject(page), dm_(dm), page_(page), filters_(std::move(filters))
+{
+    for (const Filter& f : filters_) {
+        Row r{f};
+        r.check = new QCheckBox(f.caption, page);
+        r.check->setObjectName(QStringLiteral("chk") + f.key);
+        auto* combo = new DropDownCombo(page);
+        combo->setObjectName(QStringLiteral("cbb") + f.key);
+        combo->setAccessibleName(QString(f.caption).remove(u' '));
+        combo->setMinimumWidth(120);
+        // Class and warehouse are chosen only; the others may also be typed.
+        const bool typed = f.source != Source::GoodsClass && f.source != Source::Warehouse;
+        combo->setEditable(typed);
+        if (f.source == Source::Warehouse)
+            loadWarehouses(combo);
+        const QString key = f.key;
+        combo->onDropDown = [this, key, source = f.source] {
+            choose(key);
+            return source == Source::Warehouse;
+        };
+        combo->setEnabled(false);
+        connect(r.check, &QCheckBox::toggled, combo, &QWidget::setEnabled);
+        r.combo = combo;
+        if (form)
+            form->addRow(r.check, combo);
+        rows_.push_back(r);
+    }
+}
+
+const ReportFilters::Row* ReportFilters::row(const QString& key) const
+{
+    for (const Row& r : rows_)
+        if (r.filter.key == key)
+            return &r;
+    return nullptr;
+}
+
+QCheckBox* ReportFilters::checkBox(const QString& key) const
+{
+    const Row* r = row(key);
+    return r ? r->check : nullptr;
+}
+
+QComboBox* ReportFilters::comboBox(const QString& key) const
+{
+    const Row* r = row(key);
+    return r ? r->combo : nullptr;
+}
+
+QString ReportFilters::value(const QString& key) const
+{
+    const Row* r = row(key);
+    if (!r || !r->check->isChecked())
+        return {};
+    const QString text = r->combo->currentText().trimmed();
+    if (r->filter.source == Source::GoodsClass)
+        return TextBefore(text, QStringLiteral(")")).trimmed();
+    return text;
+}
+
+QHash<QString, QString> ReportFilters::values() const
+{
+    QHash<QString, QString> out;
+    for (const Row& r : rows_) {
+        const QString v = value(r.filter.key);
+        if (!v.isEmpty())
+            out.insert(r.filter.key, v);
+    }
+    return out;
+}
+
+void ReportFilters::choose(const QString& key)
+{
+    const Row* r = row(key);
+    if (!r)
+        return;
+    if (r->filter.source == Source::Warehouse) {
+        try {
+            loadWarehouses(r->combo);
+        } catch (const fb::Error& e) {
+            ShowError(e.message());
+        }
+        return;
+    }
+    const QString chosen = pick(r->filter).trimmed();
+    if (chosen.isEmpty())
+        return;
+    if (r->combo->isEditable()) {
+        r->combo->setEditText(chosen);
+    } else {
+        r->combo->clear();
+        r->combo->addItem(chosen);
+        r->combo->setCurrentIndex(0);
+    }
+}
+
+QString ReportFilters::pick(const Filter& filter)
+{
+    switch (filter.source) {
+    case Source::Goods: {
+        TfrmSelectSp picker(dm_, page_);
+        if (!picker.ShowSpInfo(QString()))
+            return {};
+        const std::vector<PickedGoods> goods = picker.chosenGoods();
+        return goods.empty() ? QString() : goodsValue(goods.front(), filter.goodsField);
+    }
+    case Source::NamedList: {
+        const auto& choose = PickerRegistry::chooseNamedEntry();
+        return choose ? choose(filter.listKind, page_) : QString();
+    }
+    case Source::Partner: {
+        TfrmSelectCustom picker(dm_, page_);
+        if (!picker.ShowMe())
+            return {};
+        const auto c = picker.chosen();
+        return c ? c->cusName : QString();
+    }
+    case Source::Employee: {
+        TfrmSelectEmp picker(dm_, page_);
+        if (!picker.ShowMe())
+            return {};
+        const auto e = picker.chosen();
+        return e ? e->empName : QString();
+    }
+    case Source::GoodsClass: {
+        TfrmClassSelect picker(dm_, page_);
+        picker.ShowMe(QStringLiteral("ZlSpClass"));
+        return picker.GetClass();
+    }
+    case Source::Warehouse: break;
+    }
+    return {};
+}
+
+void ReportFilters::loadWarehouses(QComboBox* combo)
+{
+    // A stopped warehouse still has its bills; it stays on the list.
+    QStringList names;
+    fb::Transaction tr(dm_.db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME")))
+        names << r[0].toString().trimmed();
+    tr.commit();
+    const QString current = combo->currentText();
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(names);
+    combo->setCurrentIndex(combo->findText(current));
+}

@@ -1,0 +1,184 @@
+#include "reports/detail/BillDetailReport.h"
+
+#include "bills/BillScreens.h"
+#include "common/UiHost.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
+#include "framework/DmScreens.h"
+#include "framework/ReportFilters.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using BillDetailKinds::Filter;
+using BillDetailKinds::FilterField;
+using BillDetailKinds::Input;
+
+GridFormat gridFormat(BillDetailKinds::Format f)
+{
+    switch (f) {
+    case BillDetailKinds::Format::Count: return GridFormat::Count;
+    case BillDetailKinds::Format::Price: return GridFormat::Price;
+    case BillDetailKinds::Format::Money: return GridFormat::Money;
+    case BillDetailKinds::Format::Auto: break;
+    }
+    return GridFormat::Auto;
+}
+
+ReportFilters::Filter panelFilter(const FilterField& f, const QString& caption)
+{
+    using Source = ReportFilters::Source;
+    using Goods = ReportFilters::GoodsField;
+    ReportFilters::Filter out{f.field, caption};
+    switch (f.input) {
+    case Input::Partner: out.source = Source::Partner; break;
+    case Input::Employee: out.source = Source::Employee; break;
+    case Input::NamedList:
+        out.source = Source::NamedList;
+        out.listKind = f.listKind;
+        break;
+    case Input::GoodsCode: out = {f.field, caption, Source::Goods, Goods::Code}; break;
+    case Input::GoodsName: out = {f.field, caption, Source::Goods, Goods::Name}; break;
+    case Input::GoodsBarcode: out = {f.field, caption, Source::Goods, Goods::Barcode}; break;
+    case Input::GoodsClass: out.source = Source::GoodsClass; break;
+    case Input::Warehouse: out.source = Source::Warehouse; break;
+    }
+    return out;
+}
+
+} // namespace
+
+TfrmBillDetailReport::TfrmBillDetailReport(Tdm& dm, const QString& kindCode, QWidget* parent)
+    : TfrmBaseQueryLeftManager(dm, parent), report_(BillDetailKinds::of(kindCode))
+{
+    setObjectName(report_.objectName);
+    setWindowTitle(report_.caption);
+    btnPrint->hide();
+    // "查看" with no row names the report rather than the general text.
+    disconnect(btnView, &QPushButton::clicked, this, nullptr);
+    connect(btnView, &QPushButton::clicked, this, [this] { ViewRecord(); });
+    try {
+        build();
+    } catch (const fb::Error& e) {
+        ShowError(QStringLiteral("初始化失败。") + e.message());
+    }
+}
+
+void TfrmBillDetailReport::build()
+{
+    auto* form = qobject_cast<QFormLayout*>(leftPage()->layout());
+    // "生成报表" stays below the options added here.
+    if (form) {
+        const QFormLayout::TakeRowResult taken = form->takeRow(btnCount);
+        delete taken.labelItem;
+        delete taken.fieldItem;
+    }
+
+    rbAll = new QRadioButton(QStringLiteral("统计全部单据"), leftPage());
+    rbAll->setObjectName(QStringLiteral("rbAll"));
+    rbAll->setChecked(true);
+    rbConfirmed = new QRadioButton(QStringLiteral("统计已审核单据"), leftPage());
+    rbConfirmed->setObjectName(QStringLiteral("rbConfirmed"));
+    rbUnconfirmed = new QRadioButton(QStringLiteral("统计未审核单据"), leftPage());
+    rbUnconfirmed->setObjectName(QStringLiteral("rbUnconfirmed"));
+    for (QRadioButton* r : {rbAll, rbConfirmed, rbUnconfirmed}) {
+        connect(r, &QRadioButton::clicked, this, [this] { RefreshRecord(); });
+        if (form)
+            form->addRow(r);
+    }
+
+    std::vector<ReportFilters::Filter> rows;
+    for (const FilterField& f : report_.filters)
+        rows.push_back(panelFilter(f, dm_.GetFieldInfoOnlyOne(f.caption, report_.captionOf(f)).trimmed()));
+    filters = new ReportFilters(dm_, leftPage(), form, std::move(rows));
+    if (form)
+        form->addRow(btnCount);
+
+    std::vector<GridColumn> columns;
+    for (const BillDetailKinds::Column& c : report_.columns)
+        columns.push_back({c.field, c.title, 100, true, gridFormat(c.format), c.sum});
+    grid->setColumns(std::move(columns));
+    grid->setFooterVisible(report_.hasFooter());
+    grid->model()->setBoolTexts(QStringLiteral("ISSH"), QStringLiteral("已审核"), QStringLiteral("未审核"));
+    grid->model()->setBoolTexts(QStringLiteral("ISPRINT"), QStringLiteral("已打印"), QStringLiteral("未打印"));
+    grid->model()->setBoolTexts(QStringLiteral("ISOVER"), QStringLiteral("已结算"), QStringLiteral("未结算"));
+    setDataSet(&data_);
+
+    // Without its entry screen "查看" does not pretend.
+    const BillScreens::EntryScreen* entry = BillScreens::entry(report_.kind->code);
+    btnView->setEnabled(entry && entry->view);
+
+    RefreshRecord();
+    GetDBGridCol(dm_, objectName(), *grid);
+    GetFieldInfo(dm_, *grid, BillDetailKinds::Report::goodsCaptions());
+    GetFieldInfo(dm_, *grid, report_.headCaptions());
+    ModuleIfTrue(dm_, report_.module, this);
+}
+
+BillDetailKinds::State TfrmBillDetailReport::state() const
+{
+    if (rbConfirmed && rbConfirmed->isChecked())
+        return BillDetailKinds::State::Confirmed;
+    if (rbUnconfirmed && rbUnconfirmed->isChecked())
+        return BillDetailKinds::State::Unconfirmed;
+    return BillDetailKinds::State::All;
+}
+
+BillDetailKinds::Values TfrmBillDetailReport::values() const
+{
+    BillDetailKinds::Values out;
+    if (!filters)
+        return out;
+    for (const FilterField& f : report_.filters) {
+        const QString v = filters->value(f.field);
+        if (!v.isEmpty())
+            out[f.filter] = v;
+    }
+    return out;
+}
+
+void TfrmBillDetailReport::RefreshRecord()
+{
+    const BillQueries::BoundQuery q =
+        BillDetailKinds::query(report_, dtpBegin->date(), dtpEnd->date(), values(), state());
+    ResetPage();
+    data_.close();
+    data_.setSql(q.sql);
+    data_.setParams(q.params);
+    try {
+        WaitWindow wait(QStringLiteral("正在载入数据，请稍后......"));
+        dm_.openPage(data_, pager().pageIndex());
+    } catch (const fb::Error& e) {
+        grid->refresh();
+        ShowRowCount();
+        ShowError(report_.failed + e.message());
+        return;
+    }
+    grid->refresh();
+    ShowRowCount();
+}
+
+void TfrmBillDetailReport::ViewRecord()
+{
+    const int row = grid->currentRow();
+    if (row < 0 || row >= data_.rowCount()) {
+        ShowWarning(report_.nothingToView);
+        return;
+    }
+    const BillScreens::EntryScreen* entry = BillScreens::entry(report_.kind->code);
+    if (!entry || !entry->view)
+        return;
+    const QString code = data_.row(row)[u"BILLCODE"].toString().trimmed();
+    try {
+        entry->view(dm_, this, code);
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const fb::Error*>(&e);
+        ShowError(QStringLiteral("打开窗体失败。") + (db ? db->message() : QString::fromUtf8(e.what())));
+    }
+}
