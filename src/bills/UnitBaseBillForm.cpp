@@ -280,7 +280,10 @@ TWarehouseCombo* TfrmBaseBillForm::makeWarehouseCombo(const char* name)
     auto* combo = new TWarehouseCombo(this);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(false);
-    combo->beforePopup = [this, combo] { FillCkInfo(combo); };
+    combo->onDropDown = [this, combo] {
+        FillCkInfo(combo);
+        return true;
+    };
     connect(combo, &QComboBox::currentIndexChanged, this, [combo](int index) {
         if (index > 0 || (index == 0 && combo->itemText(0) != kAddWarehouse))
             combo->setProperty(kLastChoice, combo->itemText(index));

@@ -131,4 +131,14 @@ BoundQuery recentPrices(const QString& billType, const QString& spCode, const QS
              {QStringLiteral("dt2"), to}}};
 }
 
+QString confirmCondition(ConfirmState state, const QString& alias)
+{
+    switch (state) {
+    case ConfirmState::Confirmed: return QStringLiteral(" AND %1.ISSH=TRUE").arg(alias);
+    case ConfirmState::Unconfirmed: return QStringLiteral(" AND %1.ISSH=FALSE").arg(alias);
+    case ConfirmState::All: break;
+    }
+    return QString();
+}
+
 } // namespace BillQueries

@@ -49,6 +49,12 @@ std::vector<Shortage> stockShortages(fb::Database& db, const QString& warehouse,
 // first found). A few statements read them all, however many barcodes.
 QHash<QString, PickedGoods> countedGoods(fb::Database& db, const QString& warehouse, const QStringList& barcodes);
 
+// Which bills a report counts: "统计全部单据", "统计已审核单据",
+// "统计未审核单据".
+enum class ConfirmState { All, Confirmed, Unconfirmed };
+// " AND <alias>.ISSH=TRUE", " AND <alias>.ISSH=FALSE" or nothing.
+QString confirmCondition(ConfirmState state, const QString& alias);
+
 // A statement with its parameters, ready for a DataSet.
 struct BoundQuery {
     QString sql;

@@ -29,9 +29,8 @@ QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, Q
     return edit;
 }
 
-void TWarehouseCombo::showPopup()
+void DropDownCombo::showPopup()
 {
-    if (beforePopup)
-        beforePopup();
-    QComboBox::showPopup();
+    if (!onDropDown || onDropDown())
+        QComboBox::showPopup();
 }

@@ -16,12 +16,15 @@ QPushButton* makeButton(const QString& text, const char* name, QWidget* parent);
 // A captioned "yyyy-MM-dd" date picker added to `row` after its label.
 QDateEdit* makeDate(const QString& caption, const char* name, QWidget* parent, QHBoxLayout* row);
 
-// A drop-down whose list is loaded afresh each time it opens (warehouses,
-// which another workstation may have added meanwhile).
-class TWarehouseCombo : public QComboBox {
+// A combo box whose drop-down is a hook: a list loaded afresh each time it
+// opens (warehouses another workstation may have added meanwhile), or a
+// picker run instead of the list. Without a hook it drops down as usual.
+class DropDownCombo : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
+    // Called before the list; returns whether the list should still show.
+    std::function<bool()> onDropDown;
     void showPopup() override;
 };
+using TWarehouseCombo = DropDownCombo;

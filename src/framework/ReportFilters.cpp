@@ -6,6 +6,7 @@
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "framework/FormWidgets.h"
 #include "framework/PickerRegistry.h"
 #include "framework/Unit_ClassSelect.h"
 #include "framework/Unit_SelectCustom.h"
@@ -14,14 +15,9 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QSignalBlocker>
-
-void DropDownCombo::showPopup()
-{
-    if (!onDropDown || onDropDown())
-        QComboBox::showPopup();
-}
 
 namespace {
 
@@ -188,4 +184,29 @@ void ReportFilters::loadWarehouses(QComboBox* combo)
     combo->clear();
     combo->addItems(names);
     combo->setCurrentIndex(combo->findText(current));
+}
+
+ReportStateOptions::ReportStateOptions(QWidget* page, QFormLayout* form, std::function<void()> changed)
+    : QObject(page)
+{
+    const auto option = [&](const QString& text, const char* name) {
+        auto* r = new QRadioButton(text, page);
+        r->setObjectName(QString::fromLatin1(name));
+        QObject::connect(r, &QRadioButton::clicked, this, [changed] { changed(); });
+        form->addRow(r);
+        return r;
+    };
+    rbAll = option(QStringLiteral("统计全部单据"), "rbAll");
+    rbConfirmed = option(QStringLiteral("统计已审核单据"), "rbConfirmed");
+    rbUnconfirmed = option(QStringLiteral("统计未审核单据"), "rbUnconfirmed");
+    rbAll->setChecked(true);
+}
+
+BillQueries::ConfirmState ReportStateOptions::state() const
+{
+    if (rbConfirmed->isChecked())
+        return BillQueries::ConfirmState::Confirmed;
+    if (rbUnconfirmed->isChecked())
+        return BillQueries::ConfirmState::Unconfirmed;
+    return BillQueries::ConfirmState::All;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BillQueries.h"
+
 #include <QComboBox>
 #include <QHash>
 #include <QObject>
@@ -8,6 +10,7 @@
 #include <vector>
 
 class QCheckBox;
+class QRadioButton;
 class QFormLayout;
 class QWidget;
 class Tdm;
@@ -93,13 +96,16 @@ private:
     std::vector<Row> rows_;
 };
 
-// A combo box whose drop-down is a hook: the report filters run a picker
-// there. Without a hook it drops down its list as usual.
-class DropDownCombo : public QComboBox {
+
+// "统计全部单据", "统计已审核单据" and "统计未审核单据" on a report's left
+// page (all bills at first); choosing one runs `changed` at once.
+class ReportStateOptions : public QObject {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
-    // Called instead of the list; returns whether the list should still show.
-    std::function<bool()> onDropDown;
-    void showPopup() override;
+    ReportStateOptions(QWidget* page, QFormLayout* form, std::function<void()> changed);
+
+    QRadioButton* rbAll = nullptr;
+    QRadioButton* rbConfirmed = nullptr;
+    QRadioButton* rbUnconfirmed = nullptr;
+    BillQueries::ConfirmState state() const;
 };

@@ -90,7 +90,9 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm& dm, QWidget* parent) : T
 {
     left_ = new QWidget(this);
     left_->setObjectName(QStringLiteral("pnlLeft"));
-    auto* form = new QFormLayout(left_);
+    auto* page = new QVBoxLayout(left_);
+    auto* form = new QFormLayout;
+    page->addLayout(form);
     const QDate today = dm.today();
     dtpBegin = new DateField(QDate(today.year(), today.month(), 1), left_);
     dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
@@ -108,10 +110,13 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm& dm, QWidget* parent) : T
     };
     field(QStringLiteral("开始日期 "), dtpBegin);
     field(QStringLiteral("结束日期 "), dtpEnd);
+    filters_ = new QFormLayout;
+    page->addLayout(filters_);
     btnCount = new QPushButton(QStringLiteral("生成报表"), left_);
     btnCount->setObjectName(QStringLiteral("btnCount"));
     btnCount->setAutoDefault(false);
-    form->addRow(btnCount);
+    page->addWidget(btnCount);
+    page->addStretch();
     connect(btnCount, &QPushButton::clicked, this, [this] { CountRecord(); });
     auto* body = new QHBoxLayout;
     body->addWidget(left_);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDateEdit;
+class QFormLayout;
 
 // A report: one grid, view / refresh / export / print, paging.
 class TfrmBaseQueryManager : public TfrmBaseManager {
@@ -56,11 +57,14 @@ public:
 protected:
     // "生成报表": the report for the chosen range (by default a refresh).
     virtual void CountRecord() { RefreshRecord(); }
-    // The left page, for reports that add their own filters to it.
+    // The left page, and the rows of filters and options a report adds to
+    // it between the dates and "生成报表".
     QWidget* leftPage() const { return left_; }
+    QFormLayout* filterForm() const { return filters_; }
 
 private:
     QWidget* left_ = nullptr;
+    QFormLayout* filters_ = nullptr;
 };
 
 // A report without left page.

@@ -25,7 +25,7 @@ TfrmPartnerStatement::TfrmPartnerStatement(Tdm& dm, const Statements::Kind& kind
     setObjectName(kind.listName);
     setWindowTitle(kind.caption);
     btnView->hide();
-    auto* form = qobject_cast<QFormLayout*>(leftPage()->layout());
+    QFormLayout* form = filterForm();
     const auto caption = [&](const char* field, const QString& fallback) {
         return dm_.GetFieldInfoOnlyOne(fallback,
                                        QStringLiteral("FTABLENAME='BUSBILL' AND FLAG='%1' AND FFIELDNAME='%2'")

@@ -289,11 +289,11 @@ TEST_F(BillDetail, EveryReportListsEachLineWithItsBillAndFollowsTheStateOption)
         }
 
         // A change of the option runs the report at once.
-        r->rbUnconfirmed->click();
+        r->states->rbUnconfirmed->click();
         EXPECT_EQ(column(*r, "BILLCODE"), QStringList{open});
-        r->rbConfirmed->click();
+        r->states->rbConfirmed->click();
         EXPECT_EQ(column(*r, "BILLCODE"), (QStringList{confirmed, confirmed, confirmed}));
-        r->rbAll->click();
+        r->states->rbAll->click();
         EXPECT_EQ(r->rows().rowCount(), 4);
 
         // "查看" opens the bill of the row read-only; a double click too.
@@ -460,7 +460,7 @@ TEST_F(BillDetail, FiltersNarrowTheRowsByExactValues)
     EXPECT_FALSE(warehouses->isEditable());
     ASSERT_GE(warehouses->findText(QStringLiteral("分仓")), 0);
     warehouses->setCurrentIndex(warehouses->findText(QStringLiteral("分仓")));
-    r.rbUnconfirmed->click();
+    r.states->rbUnconfirmed->click();
     EXPECT_EQ(r.rows().rowCount(), 1);
     EXPECT_EQ(r.rows().row(0)[u"BILLCODE"].toString(), branch);
     ui.expectNothingMore();

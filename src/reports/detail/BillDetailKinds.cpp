@@ -403,10 +403,7 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
         q.sql += QStringLiteral(" AND %1 = :%2").arg(QString::fromLatin1(c.column), param);
     }
 
-    if (state == State::Confirmed)
-        q.sql += QStringLiteral(" AND a.ISSH=TRUE");
-    else if (state == State::Unconfirmed)
-        q.sql += QStringLiteral(" AND a.ISSH=FALSE");
+    q.sql += BillQueries::confirmCondition(state, QStringLiteral("a"));
     // A stable order, so that the pages follow each other.
     q.sql += QStringLiteral(" ORDER BY a.DDATE, a.BILLCODE, b.SH");
     return q;

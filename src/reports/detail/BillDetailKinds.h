@@ -34,7 +34,7 @@ enum class Filter {
 };
 
 // "统计全部单据", "统计已审核单据", "统计未审核单据".
-enum class State { All, Confirmed, Unconfirmed };
+using State = BillQueries::ConfirmState;
 
 // How a numeric column is shown; Auto leaves it to the grid's rule by name.
 enum class Format { Auto, Count, Price, Money };

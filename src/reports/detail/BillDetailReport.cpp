@@ -72,33 +72,14 @@ TfrmBillDetailReport::TfrmBillDetailReport(Tdm& dm, const QString& kindCode, QWi
 
 void TfrmBillDetailReport::build()
 {
-    auto* form = qobject_cast<QFormLayout*>(leftPage()->layout());
-    // "生成报表" stays below the options added here.
-    if (form) {
-        const QFormLayout::TakeRowResult taken = form->takeRow(btnCount);
-        delete taken.labelItem;
-        delete taken.fieldItem;
-    }
+    QFormLayout* form = filterForm();
 
-    rbAll = new QRadioButton(QStringLiteral("统计全部单据"), leftPage());
-    rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAll->setChecked(true);
-    rbConfirmed = new QRadioButton(QStringLiteral("统计已审核单据"), leftPage());
-    rbConfirmed->setObjectName(QStringLiteral("rbConfirmed"));
-    rbUnconfirmed = new QRadioButton(QStringLiteral("统计未审核单据"), leftPage());
-    rbUnconfirmed->setObjectName(QStringLiteral("rbUnconfirmed"));
-    for (QRadioButton* r : {rbAll, rbConfirmed, rbUnconfirmed}) {
-        connect(r, &QRadioButton::clicked, this, [this] { RefreshRecord(); });
-        if (form)
-            form->addRow(r);
-    }
+    states = new ReportStateOptions(leftPage(), form, [this] { RefreshRecord(); });
 
     std::vector<ReportFilters::Filter> rows;
     for (const FilterField& f : report_.filters)
         rows.push_back(panelFilter(f, dm_.GetFieldInfoOnlyOne(f.caption, report_.captionOf(f)).trimmed()));
     filters = new ReportFilters(dm_, leftPage(), form, std::move(rows));
-    if (form)
-        form->addRow(btnCount);
 
     std::vector<GridColumn> columns;
     for (const BillDetailKinds::Column& c : report_.columns)
@@ -121,15 +102,6 @@ void TfrmBillDetailReport::build()
     ModuleIfTrue(dm_, report_.module, this);
 }
 
-BillDetailKinds::State TfrmBillDetailReport::state() const
-{
-    if (rbConfirmed && rbConfirmed->isChecked())
-        return BillDetailKinds::State::Confirmed;
-    if (rbUnconfirmed && rbUnconfirmed->isChecked())
-        return BillDetailKinds::State::Unconfirmed;
-    return BillDetailKinds::State::All;
-}
-
 BillDetailKinds::Values TfrmBillDetailReport::values() const
 {
     BillDetailKinds::Values out;
@@ -146,7 +118,7 @@ BillDetailKinds::Values TfrmBillDetailReport::values() const
 void TfrmBillDetailReport::RefreshRecord()
 {
     const BillQueries::BoundQuery q =
-        BillDetailKinds::query(report_, dtpBegin->date(), dtpEnd->date(), values(), state());
+        BillDetailKinds::query(report_, dtpBegin->date(), dtpEnd->date(), values(), states->state());
     ResetPage();
     data_.close();
     data_.setSql(q.sql);

@@ -4,8 +4,8 @@
 #include "framework/UnitBaseQueryManagerForm.h"
 #include "reports/detail/BillDetailKinds.h"
 
-class QRadioButton;
 class ReportFilters;
+class ReportStateOptions;
 
 // A bill detail report: one row per bill line of one kind over the period,
 // narrowed by the filters and the confirmation state on the left page. "查看"
@@ -18,13 +18,10 @@ public:
     const BillDetailKinds::Report& report() const { return report_; }
     DataSet& rows() { return data_; }
 
-    QRadioButton* rbAll = nullptr;         // "统计全部单据"
-    QRadioButton* rbConfirmed = nullptr;   // "统计已审核单据"
-    QRadioButton* rbUnconfirmed = nullptr; // "统计未审核单据"
+    ReportStateOptions* states = nullptr;
     // The filter rows, keyed by their field (FilterField::field).
     ReportFilters* filters = nullptr;
 
-    BillDetailKinds::State state() const;
     BillDetailKinds::Values values() const;
 
     void RefreshRecord() override;

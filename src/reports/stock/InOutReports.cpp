@@ -60,10 +60,7 @@ QString fromWhere(const Part& p, const Conditions& c, State state)
         sql += QStringLiteral(" AND a.BILLMAN=:man");
     if (c.partner)
         sql += QStringLiteral(" AND a.CUSNAME=:cus");
-    if (state == State::Confirmed)
-        sql += QStringLiteral(" AND a.ISSH=TRUE");
-    else if (state == State::Unconfirmed)
-        sql += QStringLiteral(" AND a.ISSH IS DISTINCT FROM TRUE");
+    sql += BillQueries::confirmCondition(state, QStringLiteral("a"));
     return sql;
 }
 

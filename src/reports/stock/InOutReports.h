@@ -25,7 +25,7 @@ struct Filter {
     QString partner;  // CUSNAME (by counterparty only)
 };
 
-enum class State { All, Confirmed, Unconfirmed };
+using State = BillQueries::ConfirmState;
 
 // Columns CKNAME, BILLCODE, DDATE, BILLMAN, STYPE, ISSH, SPQTY (signed),
 // SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN. A transfer line shows

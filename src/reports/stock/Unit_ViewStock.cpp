@@ -103,10 +103,13 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QWidget* parent) : TfrmBaseQueryNotLeftMan
         bar->addWidget(label);
         bar->addWidget(w);
     };
-    cbbStock = new TWarehouseCombo(this);
+    cbbStock = new DropDownCombo(this);
     cbbStock->setObjectName(QStringLiteral("cbbStock"));
     cbbStock->setMinimumWidth(120);
-    cbbStock->beforePopup = [this] { fillWarehouses(); };
+    cbbStock->onDropDown = [this] {
+        fillWarehouses();
+        return true;
+    };
     captioned(QStringLiteral("按仓库查"), cbbStock);
     cbbField = new QComboBox(this);
     cbbField->setObjectName(QStringLiteral("cbbField"));

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QTreeWidgetItem;
 class TClassTree;
-class TWarehouseCombo;
+class DropDownCombo;
 
 // "库存查看": the stock on hand by class, warehouse and search, and the
 // commands that keep stock rows outside the bills (cost prices,
@@ -25,7 +25,7 @@ public:
     explicit TfrmViewStock(Tdm& dm, QWidget* parent = nullptr);
 
     TClassTree* tvSpClass = nullptr;
-    TWarehouseCombo* cbbStock = nullptr; // "按仓库查"
+    DropDownCombo* cbbStock = nullptr;   // "按仓库查"
     QComboBox* cbbField = nullptr;       // "查询字段"
     QLineEdit* edtValue = nullptr;       // "查询内容"
     QCheckBox* chkExact = nullptr;       // "精确查询"
