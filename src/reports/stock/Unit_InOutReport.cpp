@@ -4,6 +4,7 @@
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
 #include "framework/DmScreens.h"
 #include "framework/ReportFilters.h"
 #include "reports/print/PrintReports.h"
@@ -159,6 +160,7 @@ TfrmInOutReport::TfrmInOutReport(Tdm& dm, Report report, QWidget* parent)
     grid->setColumns(kind_.columns);
     grid->setFooterVisible(true);
     grid->setCaption(windowTitle());
+    grid->model()->setBoolTexts(QStringLiteral("ISSH"), QStringLiteral("已审核"), QStringLiteral("未审核"));
     setDataSet(&data_);
 
     QFormLayout* form = filterForm();

@@ -7,6 +7,7 @@
 #include "data/fb/Statement.h"
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
 #include "reports/print/PrintReports.h"
@@ -211,6 +212,7 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QWidget* parent) : TfrmBaseQueryNotLeftMan
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
     grid->setFooterVisible(true);
+    grid->model()->setBoolTexts(QStringLiteral("SPSTATE"), QStringLiteral("正常"), QStringLiteral("停用"));
     GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='ZLSPINFO'"));
     GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKNAME'"));
     grid->view()->setItemDelegate(new StockRowDelegate(grid, this));
