@@ -2,6 +2,8 @@
 // commands and their messages, the tips and the warning book.
 
 #include "StockFixture.h"
+#include "app/Screens.h"
+#include "app/UnitMain.h"
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
 #include "framework/FormWidgets.h"
@@ -201,6 +203,25 @@ TEST_F(ViewStockScreen, TipsCountLimitsPerWarehouseRow)
     f.searchClicked();
     f.summaryTip();
     ui.expectInfo(QStringLiteral("当前表格中没有库存记录。"));
+    ui.expectNothingMore();
+}
+
+TEST_F(ViewStockScreen, TheMainWindowOpensTheBookAfterStartUpWhenAsked)
+{
+    t.exec("UPDATE ZLSPINFO SET SPLOW=5 WHERE SPCODE='G1'");
+    SysSettings& s = appContext().settings;
+    s.iShowWarning = 1;
+    s.helpTip = 0;
+    registerAllScreens(t.dm);
+    TfrmMain window(t.dm, appContext());
+    int rows = -1;
+    ui.queueModal([&](QDialog& d) {
+        rows = dynamic_cast<TfrmShowStockWarning&>(d).grid->rowCount();
+        return true;
+    });
+    window.firstShown();
+    TfrmMain::stockWarningWindow = nullptr;
+    EXPECT_EQ(rows, 2) << "G1 under its lower limit in both warehouses";
     ui.expectNothingMore();
 }
 
