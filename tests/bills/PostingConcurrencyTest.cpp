@@ -4,7 +4,7 @@
 #include "bills/TradeBillPosting.h"
 #include "data/fb/Transaction.h"
 #include "support/AtOnce.h"
-#include "support/FirebirdServer.h"
+#include "support/ServerSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,8 @@ namespace {
 using TradeBillPosting::Outcome;
 using TradeBillPosting::Source;
 
-class TwoWorkstations : public ::testing::Test {
+class TwoWorkstations : public ServerSuite {
 protected:
-    static void SetUpTestSuite() { server = new FirebirdServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static FirebirdServer* server;
 
     static void exec(fb::Database& db, const QString& sql, const fb::Params& params = {})
     {
@@ -50,8 +43,6 @@ protected:
         return r ? (*r)[0].toDecimal() : Decimal();
     }
 };
-
-FirebirdServer* TwoWorkstations::server = nullptr;
 
 TEST_F(TwoWorkstations, NoStockUpdateIsLostAndNoBillIsPostedTwice)
 {

@@ -3,24 +3,13 @@
 #include "data/fb/Error.h"
 #include "data/fb/NarrowRead.h"
 #include "data/fb/Statement.h"
-#include "support/FirebirdServer.h"
+#include "support/ServerSuite.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FbServer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server = new FirebirdServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static FirebirdServer* server;
-};
-
-FirebirdServer* FbServer::server = nullptr;
+using FbServer = ServerSuite;
 
 TEST_F(FbServer, AccountSetOnTheServerKeepsTextAmountsAndBlobsExactly)
 {

@@ -6,21 +6,14 @@
 #include "reports/stock/StockMaintenance.h"
 #include "reports/stock/StockView.h"
 #include "support/AtOnce.h"
-#include "support/FirebirdServer.h"
+#include "support/ServerSuite.h"
 
 #include <thread>
 
 namespace {
 
-class MaintenanceRace : public ::testing::Test {
+class MaintenanceRace : public ServerSuite {
 protected:
-    static void SetUpTestSuite() { server = new FirebirdServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static FirebirdServer* server;
 
     fb::Database attach(const QString& name) { return fb::Database::attach(server->params(name + QStringLiteral(".FDB"))); }
     static void exec(fb::Database& db, const QString& sql)
@@ -38,8 +31,6 @@ protected:
     }
     static QString bill(int i) { return QStringLiteral("JH-%1").arg(i); }
 };
-
-FirebirdServer* MaintenanceRace::server = nullptr;
 
 TEST_F(MaintenanceRace, APostingAndACostChangeBothStay)
 {
