@@ -6,8 +6,7 @@ namespace StockMovements {
 
 QString Part::typeCondition(const QString& headAlias) const
 {
-    // Transfers and counts have a header table of their own.
-    if (kind->movement == BillKinds::Movement::Transfer || kind->movement == BillKinds::Movement::Count)
+    if (!kind->typedHead)
         return QString();
     return headAlias + QStringLiteral(".BILLTYPE='") + kind->code + QLatin1Char('\'');
 }
