@@ -13,8 +13,9 @@ namespace fb {
 // `retryUniqueViolation` a row the other one inserted first) is started again
 // from the committed state, a few times before the error reaches the caller.
 // Work that computes what it writes from what it read (a recomputation)
-// runs in a snapshot, so a row another workstation changed since is a
-// conflict and the work starts again, rather than a silent overwrite.
+// passes snapshot `options`: a row another workstation changed since the
+// work began is then a conflict and the work starts again, never a silent
+// overwrite.
 template <typename Work, typename Done>
 auto runRetried(Database& db, Work work, Done done, bool retryUniqueViolation = false,
                 const TransactionOptions& options = {})
