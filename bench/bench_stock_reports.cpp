@@ -47,7 +47,7 @@ const QString kStockViewSql = QStringLiteral(
 // The month's summary as one would write it: one pass per header table with
 // each line's kind as a tag, grouped by warehouse and goods code only, the
 // sums picked by tag, the goods' text columns taken from the stock row after
-// grouping. Same rows as the program's while a goods' name, spec and so on
+// grouping. Same rows as the program's while a goods' name, model and so on
 // did not change within the period (the program groups by the line's copies).
 const QString kSummarySql = QStringLiteral(
     "SELECT %1 S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.CKNAME, S.SPPINPAI, S.SPSN, "
