@@ -127,12 +127,11 @@ BillQueries::BoundQuery summary(const QDate& from, const QDate& to, const Filter
     goodsOnly.partner.clear();
     const Conditions c = conditions(from, to, goodsOnly, false, false);
     const auto& all = StockMovements::parts();
-    // Each part fills its own pair of columns and zeros elsewhere.
+    // Each part fills its own pair of columns and zeros elsewhere. Only the
+    // warehouse and the code are carried: grouping by the lines' long text
+    // columns would sort them at their declared width.
     const QString parts = StockMovements::unionOf(all, [&](const Part& p) {
-        QStringList columns = {QStringLiteral("b.SPCODE"),   QStringLiteral("b.SPNAME"),
-                               QStringLiteral("b.SPKG"),     QStringLiteral("b.SPDW"),
-                               QStringLiteral("b.SPCOLOR"),  QStringLiteral("a.%1 AS CKNAME").arg(p.warehouseColumn),
-                               QStringLiteral("b.SPPINPAI"), QStringLiteral("b.SPSN")};
+        QStringList columns = {QStringLiteral("a.%1 AS CKNAME").arg(p.warehouseColumn), QStringLiteral("b.SPCODE")};
         for (const Part& q : all) {
             const bool mine = q.sumColumn == p.sumColumn;
             columns << QStringLiteral("CAST(%1 AS NUMERIC(18,4)) AS %2QTY")
@@ -144,27 +143,32 @@ BillQueries::BoundQuery summary(const QDate& from, const QDate& to, const Filter
         }
         return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + fromWhere(p, c, State::Confirmed);
     });
-    QStringList sums;
+    QStringList sums, totals;
     QStringList inQty, inMoney, outQty, outMoney;
     for (const Part& p : all) {
         sums << QStringLiteral("SUM(T.%1QTY) AS %1QTY").arg(p.sumColumn);
+        totals << QStringLiteral("M.%1QTY").arg(p.sumColumn);
         (p.sign > 0 ? inQty : outQty) << QStringLiteral("T.%1QTY").arg(p.sumColumn);
         if (p.withAmount) {
             sums << QStringLiteral("SUM(T.%1MONEY) AS %1MONEY").arg(p.sumColumn);
+            totals << QStringLiteral("M.%1MONEY").arg(p.sumColumn);
             (p.sign > 0 ? inMoney : outMoney) << QStringLiteral("T.%1MONEY").arg(p.sumColumn);
         }
     }
     const auto total = [](const QStringList& terms) { return QStringLiteral("SUM(") + terms.join(u'+') + u')'; };
     sums << total(inQty) + QStringLiteral(" AS RKQTY") << total(inMoney) + QStringLiteral(" AS RKMONEY")
          << total(outQty) + QStringLiteral(" AS CKQTY") << total(outMoney) + QStringLiteral(" AS CKMONEY")
-         << total(inQty) + QStringLiteral(" - ") + total(outQty) + QStringLiteral(" AS THISQTY")
-         << QStringLiteral("MAX(S.SPQTY) AS NOWQTY");
+         << total(inQty) + QStringLiteral(" - ") + total(outQty) + QStringLiteral(" AS THISQTY");
+    totals << QStringLiteral("M.RKQTY") << QStringLiteral("M.RKMONEY") << QStringLiteral("M.CKQTY")
+           << QStringLiteral("M.CKMONEY") << QStringLiteral("M.THISQTY");
+    // The goods' descriptions come from the stock row, as it is now.
     const QString sql =
-        QStringLiteral("SELECT T.SPCODE, T.SPNAME, T.SPKG, T.SPDW, T.SPCOLOR, T.CKNAME, T.SPPINPAI, T.SPSN, ")
-        + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + parts
-        + QStringLiteral(") T JOIN STOCKINFO S ON S.CKNAME=T.CKNAME AND S.SPCODE=T.SPCODE "
-                         "GROUP BY T.SPCODE, T.SPNAME, T.SPKG, T.SPDW, T.SPCOLOR, T.CKNAME, T.SPPINPAI, T.SPSN "
-                         "ORDER BY T.CKNAME, T.SPCODE");
+        QStringLiteral("SELECT S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.CKNAME, S.SPPINPAI, S.SPSN, ")
+        + totals.join(QStringLiteral(", "))
+        + QStringLiteral(", S.SPQTY AS NOWQTY FROM (SELECT T.CKNAME, T.SPCODE, ") + sums.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM (") + parts
+        + QStringLiteral(") T GROUP BY T.CKNAME, T.SPCODE) M JOIN STOCKINFO S ON S.CKNAME=M.CKNAME AND "
+                         "S.SPCODE=M.SPCODE ORDER BY S.CKNAME, S.SPCODE");
     return {sql, c.params};
 }
 

@@ -39,11 +39,11 @@ BillQueries::BoundQuery detail(const QDate& from, const QDate& to, const Filter&
 // unit price as the discounted one.
 BillQueries::BoundQuery detailByUnit(const QDate& from, const QDate& to, const Filter& filter, State state);
 
-// Confirmed bills only. Per goods (SPCODE, SPNAME, SPKG, SPDW, SPCOLOR,
-// SPPINPAI, SPSN) and warehouse (CKNAME): <part>QTY and <part>MONEY of every
-// part as stored (unsigned), RKQTY, RKMONEY, CKQTY, CKMONEY, THISQTY (the
-// period's net movement) and NOWQTY (the stock on hand now). Pairs without a
-// stock row are left out.
+// Confirmed bills only. Per goods and warehouse (SPCODE, CKNAME, with the
+// descriptions SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN of the stock row):
+// <part>QTY and <part>MONEY of every part as stored (unsigned), RKQTY,
+// RKMONEY, CKQTY, CKMONEY, THISQTY (the period's net movement) and NOWQTY
+// (the stock on hand now). Pairs without a stock row are left out.
 BillQueries::BoundQuery summary(const QDate& from, const QDate& to, const Filter& filter);
 
 // The summary's columns in their order, with the captions the grid shows.
