@@ -7,6 +7,7 @@
 #include "bills/BillListScreens.h"
 #include "money/MoneyScreens.h"
 #include "masterdata/GoodsScreens.h"
+#include "masterdata/ImportScreens.h"
 #include "masterdata/LabelScreen.h"
 #include "masterdata/MasterDataScreens.h"
 #include "reports/detail/DetailReportScreens.h"
@@ -21,6 +22,7 @@ void registerAllScreens(Tdm& dm)
     registerMasterDataScreens(dm);
     registerGoodsAndPartnerScreens(dm);
     registerLabelScreen();
+    registerImportScreens();
     registerTradeBillLists();
     registerBillEntryScreens();
     registerMoneyScreens();

@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives the goods, partner and employee lists their "导入" (the spreadsheet
+// import screens).
+void registerImportScreens();
