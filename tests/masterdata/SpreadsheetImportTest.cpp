@@ -3,12 +3,10 @@
 // refused with which message, and that a refused import writes nothing.
 
 #include "GoodsTestData.h"
-#include "common/WorkbookWriter.h"
 #include "masterdata/ImportKinds.h"
 #include "masterdata/SheetTable.h"
 #include "masterdata/SpreadsheetImport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -18,7 +16,6 @@
 #include <xlsxwriter.h>
 
 #include <functional>
-#include <variant>
 
 using namespace GoodsTestData;
 using ImportKinds::Record;
@@ -489,12 +486,9 @@ TEST_F(SpreadsheetImportTest, EveryTemplateCaptionIsGuessedBack)
 {
     for (const ImportKinds::Kind& kind : ImportKinds::all()) {
         SCOPED_TRACE(kind.templateFile.toStdString());
-        TableSnapshot table;
-        table.sheetName = kind.caption;
-        for (const ImportKinds::Field& f : kind.fields)
-            table.headers << f.caption;
-        const QString file = path(kind.templateFile);
-        ASSERT_TRUE(WriteWorkbook(file, table));
+        // The workbook the build put in the program folder's Excel/.
+        const QString file = QStringLiteral(HOLM_TEMPLATE_DIR "/../Excel/") + kind.templateFile;
+        ASSERT_TRUE(QFileInfo::exists(file));
         const std::optional<SheetTable> sheet = SheetFiles::load(file, 0);
         ASSERT_TRUE(sheet.has_value());
         EXPECT_TRUE(sheet->rows.empty());
