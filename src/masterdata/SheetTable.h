@@ -14,6 +14,10 @@ struct SheetTable {
     QStringList columns;               // row 1; a blank caption becomes "列N" (N from 1)
     std::vector<QStringList> rows;     // rows 2.., each as long as `columns`; blank rows left out
     std::vector<int> sheetRows;        // the sheet's own row number of each row (for messages)
+    // Beside `rows`, the same shape: a number cell's value as the file holds
+    // it ("3.456" where the cell shows "3.46", a date's serial "45356"),
+    // empty for every other cell and for .csv files.
+    std::vector<QStringList> numbers;
 };
 
 namespace SheetFiles {
