@@ -4,6 +4,7 @@
 
 #include "GoodsTestData.h"
 #include "common/WorkbookWriter.h"
+#include "framework/FormWidgets.h"
 #include "framework/UnitBaseManagerForm.h"
 #include "framework/Unit_ClassSelect.h"
 #include "masterdata/ImportScreens.h"
@@ -30,7 +31,7 @@ protected:
         appContext().settings.countSet = QStringLiteral("0.");
         appContext().op.name = QStringLiteral("张三");
         for (const char* table : {"ZLSPCLASS", "ZLCUSTOMCLASS", "ZLEMPLOYEECLASS"})
-            addClasses(t, QString::fromLatin1(table));
+            GoodsTestData::addClasses(t, QString::fromLatin1(table));
     }
     // A workbook in the test's program folder with these captions and rows.
     QString workbook(const QString& name, const QStringList& headers, const std::vector<QStringList>& rows)
@@ -80,7 +81,7 @@ TEST_F(ExcelImportScreen, EachKindImportsAGoodSheet)
         const QString file = workbook(QString::fromLatin1(c.table) + QStringLiteral(".xlsx"), c.headers,
                                       {{"A1", "可口可乐", "3"}, {"A2", "雪碧", "4"}, {"A3", "橙汁", "5"}});
         ASSERT_TRUE(f.loadFile(file));
-        EXPECT_EQ(f.cbbSheet->currentText(), u"Sheet1");
+        EXPECT_EQ(f.cbbSheet->count(), 1);
         ASSERT_TRUE(f.sheet());
         EXPECT_EQ(f.sheet()->rows.size(), 3u);
         // the captions map themselves
@@ -167,7 +168,7 @@ TEST_F(ExcelImportScreen, TheGoodsListOpensItAndReloads)
     });
     list.btnPrint->click();
     ui.expectInfo(QStringLiteral("本次导入操作已完成。共计已导入 2 条记录"));
-    EXPECT_EQ(list.dataSet()->rowCount(), 2) << "the list shows the new goods";
+    EXPECT_EQ(list.dataSet().rowCount(), 2) << "the list shows the new goods";
     TfrmZlSp::openImport = nullptr;
     ui.expectNothingMore();
 }
