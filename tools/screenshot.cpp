@@ -11,6 +11,7 @@
 #include "data/AppContext.h"
 #include "data/TemplateBuilder.h"
 #include "data/UnitDm.h"
+#include "masterdata/Unit_ExcelImport.h"
 #include "reports/print/PrintReports.h"
 
 #include <QApplication>
@@ -114,6 +115,18 @@ int main(int argc, char** argv)
                     modal->close();
             });
             entry->add(dm, &window);
+        }
+        // The goods import with its own template loaded.
+        {
+            TfrmExcelToSp2 import(dm, &window);
+            import.loadFile(templates + QStringLiteral("../Excel/") + import.kind().templateFile);
+            QTimer::singleShot(1200, [&] {
+                const QPixmap shot = window.screen()->grabWindow(0);
+                if (shot.save(out + QStringLiteral("/screen-import-goods.png")))
+                    ++written;
+                import.close();
+            });
+            uiHost().runModal(import);
         }
         // The print screen with the starting templates of the sales bill.
         QTimer::singleShot(1200, [&] {
