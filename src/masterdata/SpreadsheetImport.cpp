@@ -119,11 +119,11 @@ QStringList existingCodes(fb::Transaction& tr, const Kind& kind, const QStringLi
     fb::Statement lookup(tr.database(),
                          QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)").arg(column, kind.table, marks));
     for (qsizetype at = 0; at < codes.size(); at += kLookupChunk) {
-        QStringList part = codes.mid(at, kLookupChunk);
-        while (part.size() < kLookupChunk)
-            part << part.back();
+        QStringList chunk = codes.mid(at, kLookupChunk);
+        while (chunk.size() < kLookupChunk)
+            chunk << chunk.back();
         params.clear();
-        BillQueries::bindList(params, QStringLiteral("c"), part);
+        BillQueries::bindList(params, QStringLiteral("c"), chunk);
         lookup.set(params);
         for (const fb::Row& r : lookup.fetchAll(tr))
             found << r[0].toString();

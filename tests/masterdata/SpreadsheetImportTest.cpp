@@ -94,7 +94,7 @@ QByteArray readBytes(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Sets the uncompressed size the central directory gives the sheet's part.
+// Sets the uncompressed size the central directory gives the sheet's entry.
 QByteArray withSheetSize(QByteArray zip, quint32 size)
 {
     const QByteArray name = "xl/worksheets/sheet1.xml";
@@ -225,14 +225,14 @@ std::vector<FileCase> fileCases()
              return f;
          },
          "文件已损坏（不是完整的 .xlsx 压缩包）。"},
-        {"a part claiming 4 GB", Record::Goods,
+        {"a sheet entry claiming 4 GB", Record::Goods,
          [](const QString& d) {
              const QString f = xlsx(d, "bomb.xlsx", goodsRows(5));
              writeBytes(f, withSheetSize(readBytes(f), 0xFFFFFFF0u));
              return f;
          },
          "文件已损坏（xl/worksheets/sheet1.xml 解压出错）。"},
-        {"a part larger than it claims", Record::Goods,
+        {"a sheet entry larger than it claims", Record::Goods,
          [](const QString& d) {
              const QString f = xlsx(d, "liar.xlsx", goodsRows(5));
              writeBytes(f, withSheetSize(readBytes(f), 10));
