@@ -12,6 +12,7 @@
 #include "masterdata/MasterDataScreens.h"
 #include "reports/detail/DetailReportScreens.h"
 #include "reports/print/PrintScreens.h"
+#include "reports/sales/SalesReportScreens.h"
 #include "reports/stock/StockReportScreens.h"
 #include "reports/stock/Unit_ShowStockWarning.h"
 
@@ -30,4 +31,5 @@ void registerAllScreens(Tdm& dm)
     registerStockReportScreens();
     TfrmMain::stockWarningWindow = showStockWarning;
     registerDetailReportScreens();
+    registerSalesReportScreens();
 }

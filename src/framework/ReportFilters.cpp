@@ -47,15 +47,21 @@ ReportFilters::ReportFilters(Tdm& dm, QWidget* page, QFormLayout* form, std::vec
         combo->setObjectName(QStringLiteral("cbb") + f.key);
         combo->setAccessibleName(QString(f.caption).remove(u' '));
         combo->setMinimumWidth(120);
-        // Class and warehouse are chosen only; the others may also be typed.
-        const bool typed = f.source != Source::GoodsClass && f.source != Source::Warehouse;
+        // Class, warehouse and fixed options are chosen only; the others may
+        // also be typed.
+        const bool typed =
+            f.source != Source::GoodsClass && f.source != Source::Warehouse && f.source != Source::Fixed;
         combo->setEditable(typed);
         if (f.source == Source::Warehouse)
             loadWarehouses(combo);
+        if (f.source == Source::Fixed) {
+            combo->addItems(f.options);
+            combo->setCurrentIndex(-1);
+        }
         const QString key = f.key;
         combo->onDropDown = [this, key, source = f.source] {
             choose(key);
-            return source == Source::Warehouse;
+            return source == Source::Warehouse || source == Source::Fixed;
         };
         combo->setEnabled(false);
         connect(r.check, &QCheckBox::toggled, combo, &QWidget::setEnabled);
@@ -111,7 +117,7 @@ QHash<QString, QString> ReportFilters::values() const
 void ReportFilters::choose(const QString& key)
 {
     const Row* r = row(key);
-    if (!r)
+    if (!r || r->filter.source == Source::Fixed)
         return;
     if (r->filter.source == Source::Warehouse) {
         try {
@@ -166,7 +172,8 @@ QString ReportFilters::pick(const Filter& filter)
         picker.ShowMe(QStringLiteral("ZlSpClass"));
         return picker.GetClass();
     }
-    case Source::Warehouse: break;
+    case Source::Warehouse:
+    case Source::Fixed: break;
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
         Employee,   // the employee picker: the employee's name
         GoodsClass, // the goods class picker: the combo shows "id)name", the value is the id
         Warehouse,  // the warehouse names of ZLCKINFO
+        Fixed,      // `options`, none chosen at first
     };
     enum class GoodsField { Code, Name, Model, Brand, Colour, Barcode }; // Model: 规格型号
 
@@ -57,6 +59,7 @@ public:
         Source source = Source::Partner;
         GoodsField goodsField = GoodsField::Code;
         int listKind = 0;
+        QStringList options;
     };
 
     // Adds one row per filter, in the order given, to `form`; the widgets

@@ -1,11 +1,26 @@
 // The six period sales reports: their statements over a small set of
 // deliveries added up by hand, the period shortcuts, and the screens.
 
+#include "data/AppContext.h"
 #include "data/DataSet.h"
 #include "data/Decimal.h"
 #include "data/fb/Transaction.h"
 #include "reports/sales/PeriodSales.h"
+#include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
+#include "framework/ReportFilters.h"
+#include "framework/ScreenRegistry.h"
+#include "reports/print/Unit_BillReport.h"
+#include "reports/sales/SalesReportScreens.h"
+#include "reports/sales/Unit_PeriodSale.h"
+#include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +203,162 @@ TEST(PeriodSalesChoices, SetTheDates)
     EXPECT_EQ(PeriodSales::selectorChoices(PeriodSales::Period::Year).size(), 11);
     EXPECT_EQ(PeriodSales::selectorChoices(PeriodSales::Period::Year).last(), QStringLiteral("近10年"));
     EXPECT_TRUE(PeriodSales::selectorChoices(PeriodSales::Period::Day).isEmpty());
+}
+
+class PeriodSaleScreen : public PeriodSalesFixture {
+protected:
+    PeriodSaleScreen()
+    {
+        SysSettings& s = appContext().settings;
+        s.iPageSize = 50;
+        s.moneySet = QStringLiteral("0.00");
+        registerSalesReportScreens();
+    }
+    std::unique_ptr<TfrmPeriodSaleReport> open(const char* item)
+    {
+        const auto* factory = ScreenRegistry::screen(QString::fromLatin1(item));
+        if (!factory)
+            return nullptr;
+        return std::unique_ptr<TfrmPeriodSaleReport>(dynamic_cast<TfrmPeriodSaleReport*>((*factory)(t.dm, nullptr)));
+    }
+    ScriptedHost ui;
+};
+
+TEST_F(PeriodSaleScreen, EachReportThroughItsMenuItem)
+{
+    const struct {
+        const char* item;
+        const char16_t* title;
+        QDate begin, end;
+        int rows;
+        const char16_t* firstColumn;
+        const char16_t* lastColumn;
+        const char16_t* selector; // nullptr: none
+        int filters;
+        bool print;
+    } cases[] = {
+        {"mmDaySale", u"每日商品送货统计", {2024, 3, 1}, {2024, 3, 31}, 3, u"业务日期", u"商品总金额", nullptr, 12, true},
+        {"mmMonthSale", u"每月商品送货统计", {2024, 3, 1}, {2024, 3, 31}, 2, u"月份", u"商品总金额", u"月份选择", 12, true},
+        {"mmYearSale", u"年终销售报表", {2024, 1, 1}, {2024, 12, 31}, 2, u"年份", u"商品总金额", u"年份选择", 12, true},
+        {"mmDaySaleBill", u"每日商品送货统计", {2024, 3, 1}, {2024, 3, 31}, 2, u"日期", u"已收总金额", nullptr, 3, false},
+        {"mmMonthSaleBill", u"每月商品送货统计", {2024, 3, 1}, {2024, 3, 31}, 1, u"月份", u"已收总金额", u"月份选择", 3, false},
+        {"mmYearSaleBill", u"年终销售报表", {2024, 1, 1}, {2024, 12, 31}, 1, u"年份", u"已收总金额", u"年份选择", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto f = open(c.item);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf16(c.title));
+        EXPECT_EQ(f->dtpBegin->date(), c.begin);
+        EXPECT_EQ(f->dtpEnd->date(), c.end);
+        EXPECT_EQ(f->rows().rowCount(), c.rows);
+        EXPECT_EQ(f->grid->columnTitle(0), QString::fromUtf16(c.firstColumn));
+        EXPECT_EQ(f->grid->columnTitle(f->grid->columnCount() - 1), QString::fromUtf16(c.lastColumn));
+        EXPECT_FALSE(f->btnView->isVisibleTo(f.get()));
+        EXPECT_EQ(f->btnPrint->isVisibleTo(f.get()), c.print);
+        ASSERT_EQ(f->cbbPeriod != nullptr, c.selector != nullptr);
+        if (c.selector) {
+            EXPECT_EQ(f->cbbPeriod->accessibleName(), QString::fromUtf16(c.selector));
+            EXPECT_EQ(f->cbbPeriod->currentIndex(), 0);
+        }
+        EXPECT_EQ(f->filters->filters().size(), size_t(c.filters));
+        EXPECT_EQ(f->filters->checkBox(QStringLiteral("ISSH"))->text(), QStringLiteral("审核状态"));
+        for (int i = 1; i < f->grid->columnCount(); ++i) {
+            const GridColumn& col = f->grid->model()->column(i);
+            if (col.footerSum)
+                EXPECT_EQ(col.format, GridFormat::Money) << col.field.toStdString();
+        }
+    }
+    ui.expectNothingMore();
+}
+
+TEST_F(PeriodSaleScreen, StateAndPartnerFiltersRunOnCount)
+{
+    auto f = open("mmDaySaleBill");
+    QComboBox* state = f->filters->comboBox(QStringLiteral("ISSH"));
+    EXPECT_FALSE(state->isEditable());
+    EXPECT_FALSE(state->isEnabled());
+    EXPECT_EQ(state->count(), 2);
+    EXPECT_EQ(state->currentIndex(), -1);
+    f->filters->checkBox(QStringLiteral("ISSH"))->setChecked(true);
+    EXPECT_TRUE(state->isEnabled());
+    state->setCurrentText(QStringLiteral("未审核"));
+    EXPECT_EQ(f->rows().rowCount(), 2) << "nothing runs before 生成报表";
+    f->btnCount->click();
+    ASSERT_EQ(f->rows().rowCount(), 1);
+    EXPECT_EQ(f->rows().row(0)[u"BILLMONEY"].toDecimal(), Decimal::parse(u"50"));
+
+    f->filters->checkBox(QStringLiteral("ISSH"))->setChecked(false);
+    f->filters->checkBox(QStringLiteral("CUSNAME"))->setChecked(true);
+    f->filters->comboBox(QStringLiteral("CUSNAME"))->setEditText(QStringLiteral("O'Brien商行"));
+    f->btnCount->click();
+    ASSERT_EQ(f->rows().rowCount(), 1);
+    EXPECT_EQ(f->rows().row(0)[u"DDATE"].toDate(), QDate(2024, 3, 3));
+
+    // On the month screens the parties come from their pickers only.
+    auto month = open("mmMonthSaleBill");
+    EXPECT_FALSE(month->filters->comboBox(QStringLiteral("CUSNAME"))->isEditable());
+    EXPECT_FALSE(month->filters->comboBox(QStringLiteral("BILLMAN"))->isEditable());
+    ui.expectNothingMore();
+}
+
+TEST_F(PeriodSaleScreen, ThePeriodSelectorSetsTheDatesOnly)
+{
+    auto f = open("mmMonthSale");
+    ASSERT_EQ(f->rows().rowCount(), 2);
+    emit f->cbbPeriod->textActivated(QStringLiteral("上月"));
+    EXPECT_EQ(f->dtpBegin->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(f->dtpEnd->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(f->rows().rowCount(), 2) << "the grid stays as it was";
+    f->btnCount->click();
+    ASSERT_EQ(f->rows().rowCount(), 1);
+    EXPECT_EQ(f->rows().row(0)[u"DDATE"].toString(), QStringLiteral("2024-02"));
+
+    auto y = open("mmYearSaleBill");
+    emit y->cbbPeriod->textActivated(QStringLiteral("近2年"));
+    EXPECT_EQ(y->dtpBegin->date(), QDate(2023, 1, 1));
+    EXPECT_EQ(y->dtpEnd->date(), QDate(2024, 12, 31));
+    y->btnCount->click();
+    EXPECT_EQ(y->rows().rowCount(), 2);
+    ui.expectNothingMore();
+}
+
+TEST_F(PeriodSaleScreen, AFailedRunKeepsTheRowsAndSaysWhichReport)
+{
+    auto day = open("mmDaySale");
+    auto month = open("mmMonthSaleBill");
+    auto year = open("mmYearSale");
+    t.exec("ALTER TABLE BUSBILL ALTER COLUMN BILLTYPE TO KIND");
+    day->btnCount->click();
+    ui.expectErrorStartingWith(QStringLiteral("生成每日送货统计报表错误："));
+    EXPECT_EQ(day->rows().rowCount(), 3) << "the rows shown before stay";
+    month->btnCount->click();
+    ui.expectErrorStartingWith(QStringLiteral("生成每月送货统计报表错误："));
+    EXPECT_EQ(month->rows().rowCount(), 1);
+    year->btnCount->click();
+    ui.expectErrorStartingWith(QStringLiteral("生成年终送货统计报表错误："));
+    ui.expectNothingMore();
+}
+
+TEST_F(PeriodSaleScreen, PrintsPerGoodsThroughItsTemplates)
+{
+    auto f = open("mmDaySale");
+    bool shown = false;
+    ui.queueModal([&](QDialog& d) {
+        auto& print = dynamic_cast<TfrmBillReport&>(d);
+        EXPECT_GE(print.lstReports->rowCount(), 0);
+        shown = true;
+        return false;
+    });
+    f->printClicked();
+    EXPECT_TRUE(shown);
+
+    f->dtpBegin->setDate(QDate(2020, 1, 1));
+    f->dtpEnd->setDate(QDate(2020, 1, 31));
+    f->btnCount->click();
+    f->printClicked();
+    ui.expectWarning(QStringLiteral("没有数据可打印。"));
+    ui.expectNothingMore();
 }
 
 } // namespace

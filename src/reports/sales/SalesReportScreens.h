@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the period sales reports with the menu.
+void registerSalesReportScreens();
