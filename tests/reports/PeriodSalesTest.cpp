@@ -346,7 +346,7 @@ TEST_F(PeriodSaleScreen, PrintsPerGoodsThroughItsTemplates)
     bool shown = false;
     ui.queueModal([&](QDialog& d) {
         auto& print = dynamic_cast<TfrmBillReport&>(d);
-        EXPECT_GE(print.lstReports->rowCount(), 0);
+        EXPECT_GE(print.lstReports->rowCount(), 1);
         shown = true;
         return false;
     });
