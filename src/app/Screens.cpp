@@ -13,6 +13,7 @@
 #include "reports/detail/DetailReportScreens.h"
 #include "reports/print/PrintScreens.h"
 #include "reports/sales/SalesReportScreens.h"
+#include "reports/stats/StatsReportScreens.h"
 #include "reports/stock/StockReportScreens.h"
 #include "reports/stock/Unit_ShowStockWarning.h"
 
@@ -32,4 +33,5 @@ void registerAllScreens(Tdm& dm)
     TfrmMain::stockWarningWindow = showStockWarning;
     registerDetailReportScreens();
     registerSalesReportScreens();
+    registerStatsReportScreens();
 }

@@ -1,0 +1,158 @@
+#include "reports/stats/Unit_TradeStat.h"
+
+#include "common/UiHost.h"
+#include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "framework/DataGrid.h"
+#include "framework/DataGridModel.h"
+#include "framework/DmScreens.h"
+#include "framework/ReportFilters.h"
+#include "reports/engine/ReportData.h"
+#include "reports/print/PrintReports.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using TradeStats::Input;
+using Source = ReportFilters::Source;
+using Goods = ReportFilters::GoodsField;
+
+ReportFilters::Filter panelFilter(const TradeStats::FilterField& f, const QString& caption)
+{
+    ReportFilters::Filter out{f.key, caption};
+    switch (f.input) {
+    case Input::Partner: out.source = Source::Partner; break;
+    case Input::Employee: out.source = Source::Employee; break;
+    case Input::NamedList:
+        out.source = Source::NamedList;
+        out.listKind = f.listKind;
+        break;
+    case Input::GoodsCode: out = {f.key, caption, Source::Goods, Goods::Code}; break;
+    case Input::GoodsName: out = {f.key, caption, Source::Goods, Goods::Name}; break;
+    case Input::GoodsModel: out = {f.key, caption, Source::Goods, Goods::Model}; break;
+    case Input::GoodsBrand: out = {f.key, caption, Source::Goods, Goods::Brand}; break;
+    case Input::GoodsColour: out = {f.key, caption, Source::Goods, Goods::Colour}; break;
+    case Input::GoodsBarcode: out = {f.key, caption, Source::Goods, Goods::Barcode}; break;
+    case Input::GoodsClass: out.source = Source::GoodsClass; break;
+    case Input::Warehouse: out.source = Source::Warehouse; break;
+    }
+    return out;
+}
+
+GridFormat gridFormat(TradeStats::Format f)
+{
+    switch (f) {
+    case TradeStats::Format::Auto: break;
+    case TradeStats::Format::Count: return GridFormat::Count;
+    case TradeStats::Format::Money: return GridFormat::Money;
+    }
+    return GridFormat::Auto;
+}
+
+} // namespace
+
+TfrmTradeStatReport::TfrmTradeStatReport(Tdm& dm, const QString& menuItem, QWidget* parent)
+    : TfrmBaseQueryLeftManager(dm, parent), report_(TradeStats::of(menuItem))
+{
+    setObjectName(report_.objectName);
+    setWindowTitle(report_.caption);
+    btnView->hide();
+    btnView->setEnabled(false);
+    btnPrint->setVisible(report_.print.has_value());
+    try {
+        build();
+    } catch (const fb::Error& e) {
+        ShowError(QStringLiteral("初始化失败。") + e.message());
+    }
+}
+
+void TfrmTradeStatReport::build()
+{
+    dtpBegin->setDate(TradeStats::monthBegin(dm_.today()));
+    dtpEnd->setDate(TradeStats::monthEnd(dm_.today()));
+
+    QFormLayout* form = filterForm();
+    const QStringList choices = TradeStats::groupingChoices(report_);
+    if (!choices.isEmpty()) {
+        cbbGrouping = new QComboBox(leftPage());
+        cbbGrouping->setObjectName(QStringLiteral("cbbGrouping"));
+        cbbGrouping->setAccessibleName(QStringLiteral("统计类型"));
+        cbbGrouping->addItems(choices);
+        cbbGrouping->setCurrentIndex(0);
+        form->addRow(QStringLiteral("统计类型"), cbbGrouping);
+    }
+
+    std::vector<ReportFilters::Filter> rows;
+    for (const TradeStats::FilterField& f : report_.filters) {
+        const QString caption = f.captionFilter.isEmpty()
+                                    ? f.caption
+                                    : dm_.GetFieldInfoOnlyOne(f.captionDefault, f.captionFilter).trimmed();
+        rows.push_back(panelFilter(f, caption));
+    }
+    filters = new ReportFilters(dm_, leftPage(), form, std::move(rows));
+
+    if (report_.states) {
+        states = new ReportStateOptions(leftPage(), form, [this] { RefreshRecord(); });
+        states->rbConfirmed->setChecked(true);
+    }
+    if (!report_.note.isEmpty()) {
+        lblNote = new QLabel(report_.note, leftPage());
+        lblNote->setObjectName(QStringLiteral("lblNote"));
+        form->addRow(lblNote);
+    }
+
+    showColumns(TradeStats::Grouping::Partner);
+    grid->setFooterVisible(true);
+    grid->setCaption(windowTitle());
+    setDataSet(&data_);
+
+    RefreshRecord();
+    GetDBGridCol(dm_, objectName(), *grid);
+    if (!report_.columnCaptions.isEmpty())
+        GetFieldInfo(dm_, *grid, report_.columnCaptions);
+    ModuleIfTrue(dm_, report_.module, this);
+}
+
+void TfrmTradeStatReport::showColumns(TradeStats::Grouping g)
+{
+    std::vector<GridColumn> columns;
+    for (const TradeStats::Column& c : TradeStats::columns(report_, g))
+        columns.push_back({c.field, c.title, c.format == TradeStats::Format::Auto ? 90 : 110, true,
+                           gridFormat(c.format), c.sum});
+    grid->setColumns(std::move(columns));
+}
+
+void TfrmTradeStatReport::RefreshRecord()
+{
+    const QHash<QString, QString> values = filters ? filters->values() : QHash<QString, QString>();
+    const BillQueries::ConfirmState state = states ? states->state() : BillQueries::ConfirmState::Confirmed;
+    const TradeStats::Grouping g =
+        cbbGrouping ? TradeStats::grouping(report_, cbbGrouping->currentText()) : TradeStats::Grouping::Partner;
+    const BillQueries::BoundQuery query =
+        TradeStats::query(report_, dtpBegin->date(), dtpEnd->date(), values, state, g);
+    // A movement's columns follow the grouping it was run with.
+    const bool opened = openReport(data_, query, QStringLiteral("正在生成报表，请稍后......"),
+                                   [this](const QString& message) {
+                                       if (report_.failedIsError)
+                                           ShowError(report_.failed + message);
+                                       else
+                                           ShowWarning(report_.failed + message);
+                                   });
+    if (opened && cbbGrouping)
+        showColumns(g);
+}
+
+void TfrmTradeStatReport::PrintRecord()
+{
+    if (!report_.print)
+        return;
+    PrintReports::ShowReport(dm_, this, *report_.print, reportDataFromDataSets(nullptr, -1, &data_), QString(),
+                             dtpBegin->date(), dtpEnd->date());
+}
