@@ -145,8 +145,11 @@ void TfrmTradeStatReport::RefreshRecord()
                                        else
                                            ShowWarning(report_.failed + message);
                                    });
-    if (opened && cbbGrouping)
+    if (opened && cbbGrouping) {
         showColumns(g);
+        ShowRowCount();
+        grid->AutoFitColumns();
+    }
 }
 
 void TfrmTradeStatReport::PrintRecord()
