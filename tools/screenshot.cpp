@@ -93,7 +93,8 @@ int main(int argc, char** argv)
         // A few screens as tab pages.
         for (const char* item : {"mmSpInfo", "mmCustom", "mmEmp", "mmSXCH", "mmOperMan", "mmSPRK", "mmCKDB", "mmCKPD",
                                  "mmSXSK", "mmYsMoney", "mmYs", "mmBankDetail", "mmViewStock", "mmJXCDetail",
-                                 "mmInOutDetailByUnit", "mmJXCSUM", "mmSXCHDetail", "mmCKDBDetail"}) {
+                                 "mmInOutDetailByUnit", "mmJXCSUM", "mmSXCHDetail", "mmCKDBDetail", "mmXSCount", "mmBillLR",
+                                 "mmMonthSale"}) {
             if (!window.runMenuItem(QString::fromLatin1(item)))
                 continue;
             settle(500);
