@@ -217,3 +217,46 @@ BillQueries::ConfirmState ReportStateOptions::state() const
         return BillQueries::ConfirmState::Unconfirmed;
     return BillQueries::ConfirmState::All;
 }
+
+ReportFilters::Filter ReportFilters::fromInput(const QString& key, const QString& caption, ReportInputs::Input input,
+                                               int listKind, const QStringList& options)
+{
+    using I = ReportInputs::Input;
+    Filter out{key, caption};
+    const auto goods = [&](GoodsField field) {
+        out.source = Source::Goods;
+        out.goodsField = field;
+    };
+    switch (input) {
+    case I::Partner: out.source = Source::Partner; break;
+    case I::Employee: out.source = Source::Employee; break;
+    case I::NamedList:
+        out.source = Source::NamedList;
+        out.listKind = listKind;
+        break;
+    case I::GoodsCode: goods(GoodsField::Code); break;
+    case I::GoodsName: goods(GoodsField::Name); break;
+    case I::GoodsModel: goods(GoodsField::Model); break;
+    case I::GoodsBrand: goods(GoodsField::Brand); break;
+    case I::GoodsColour: goods(GoodsField::Colour); break;
+    case I::GoodsBarcode: goods(GoodsField::Barcode); break;
+    case I::GoodsClass: out.source = Source::GoodsClass; break;
+    case I::Warehouse: out.source = Source::Warehouse; break;
+    case I::State:
+        out.source = Source::Fixed;
+        out.options = options;
+        break;
+    }
+    return out;
+}
+
+GridFormat gridFormatOf(ReportInputs::Format format)
+{
+    switch (format) {
+    case ReportInputs::Format::Count: return GridFormat::Count;
+    case ReportInputs::Format::Price: return GridFormat::Price;
+    case ReportInputs::Format::Money: return GridFormat::Money;
+    case ReportInputs::Format::Auto: break;
+    }
+    return GridFormat::Auto;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/BillQueries.h"
+#include "common/ReportInputs.h"
+#include "framework/DataGridModel.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -62,6 +64,11 @@ public:
         QStringList options;
     };
 
+    // The row a report table describes: its key, caption and input (with
+    // the named-list kind or the fixed options where the input needs them).
+    static Filter fromInput(const QString& key, const QString& caption, ReportInputs::Input input, int listKind = 0,
+                            const QStringList& options = {});
+
     // Adds one row per filter, in the order given, to `form`; the widgets
     // belong to `page` and the pickers open over it. Throws fb::Error when
     // the warehouse names cannot be read.
@@ -112,3 +119,6 @@ public:
     QRadioButton* rbUnconfirmed = nullptr;
     BillQueries::ConfirmState state() const;
 };
+
+// The grid format of a report table's column format.
+GridFormat gridFormatOf(ReportInputs::Format format);

@@ -2,6 +2,7 @@
 
 #include "common/BillKinds.h"
 #include "common/BillQueries.h"
+#include "common/ReportInputs.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +38,7 @@ enum class Filter {
 using State = BillQueries::ConfirmState;
 
 // How a numeric column is shown; Auto leaves it to the grid's rule by name.
-enum class Format { Auto, Count, Price, Money };
+using Format = ReportInputs::Format;
 
 struct Column {
     QString field;
@@ -47,16 +48,7 @@ struct Column {
 };
 
 // What the user chooses a filter's value with.
-enum class Input {
-    Partner,      // the partner picker
-    Employee,     // the employee picker
-    NamedList,    // the named-list screen of `listKind`
-    GoodsCode,    // the goods picker: the chosen goods' code,
-    GoodsName,    // ... name
-    GoodsBarcode, // ... or barcode
-    GoodsClass,   // the goods class picker
-    Warehouse,    // the warehouse names
-};
+using Input = ReportInputs::Input;
 
 struct FilterField {
     Filter filter;

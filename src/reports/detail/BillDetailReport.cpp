@@ -18,39 +18,6 @@ namespace {
 
 using BillDetailKinds::Filter;
 using BillDetailKinds::FilterField;
-using BillDetailKinds::Input;
-
-GridFormat gridFormat(BillDetailKinds::Format f)
-{
-    switch (f) {
-    case BillDetailKinds::Format::Count: return GridFormat::Count;
-    case BillDetailKinds::Format::Price: return GridFormat::Price;
-    case BillDetailKinds::Format::Money: return GridFormat::Money;
-    case BillDetailKinds::Format::Auto: break;
-    }
-    return GridFormat::Auto;
-}
-
-ReportFilters::Filter panelFilter(const FilterField& f, const QString& caption)
-{
-    using Source = ReportFilters::Source;
-    using Goods = ReportFilters::GoodsField;
-    ReportFilters::Filter out{f.field, caption};
-    switch (f.input) {
-    case Input::Partner: out.source = Source::Partner; break;
-    case Input::Employee: out.source = Source::Employee; break;
-    case Input::NamedList:
-        out.source = Source::NamedList;
-        out.listKind = f.listKind;
-        break;
-    case Input::GoodsCode: out = {f.field, caption, Source::Goods, Goods::Code}; break;
-    case Input::GoodsName: out = {f.field, caption, Source::Goods, Goods::Name}; break;
-    case Input::GoodsBarcode: out = {f.field, caption, Source::Goods, Goods::Barcode}; break;
-    case Input::GoodsClass: out.source = Source::GoodsClass; break;
-    case Input::Warehouse: out.source = Source::Warehouse; break;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -78,12 +45,13 @@ void TfrmBillDetailReport::build()
 
     std::vector<ReportFilters::Filter> rows;
     for (const FilterField& f : report_.filters)
-        rows.push_back(panelFilter(f, dm_.GetFieldInfoOnlyOne(f.caption, report_.captionOf(f)).trimmed()));
+        rows.push_back(ReportFilters::fromInput(f.field, dm_.GetFieldInfoOnlyOne(f.caption, report_.captionOf(f)).trimmed(),
+                                                f.input, f.listKind));
     filters = new ReportFilters(dm_, leftPage(), form, std::move(rows));
 
     std::vector<GridColumn> columns;
     for (const BillDetailKinds::Column& c : report_.columns)
-        columns.push_back({c.field, c.title, 100, true, gridFormat(c.format), c.sum});
+        columns.push_back({c.field, c.title, 100, true, gridFormatOf(c.format), c.sum});
     grid->setColumns(std::move(columns));
     grid->setFooterVisible(report_.hasFooter());
     grid->model()->setBoolTexts(QStringLiteral("ISSH"), QStringLiteral("已审核"), QStringLiteral("未审核"));

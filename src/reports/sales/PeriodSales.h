@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BillQueries.h"
+#include "common/ReportInputs.h"
 #include "common/PrintKind.h"
 
 #include <QDate>
@@ -18,19 +19,7 @@ namespace PeriodSales {
 enum class Period { Day, Month, Year };
 
 // What a filter's combo box offers.
-enum class Input {
-    Partner,
-    Employee,
-    NamedList, // listKind
-    GoodsCode,
-    GoodsName,
-    GoodsModel,
-    GoodsBrand,
-    GoodsColour,
-    GoodsBarcode,
-    GoodsClass, // "id)name"; the value is the id
-    State,      // "未审核" / "已审核"
-};
+using Input = ReportInputs::Input;
 
 struct FilterField {
     QString key;     // CUSNAME, BILLMAN, ... ISSH

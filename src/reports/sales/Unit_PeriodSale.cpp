@@ -16,39 +16,6 @@
 #include <QFormLayout>
 #include <QPushButton>
 
-namespace {
-
-using PeriodSales::Input;
-using Source = ReportFilters::Source;
-using Goods = ReportFilters::GoodsField;
-
-ReportFilters::Filter panelFilter(const PeriodSales::FilterField& f, const QString& caption)
-{
-    ReportFilters::Filter out{f.key, caption};
-    switch (f.input) {
-    case Input::Partner: out.source = Source::Partner; break;
-    case Input::Employee: out.source = Source::Employee; break;
-    case Input::NamedList:
-        out.source = Source::NamedList;
-        out.listKind = f.listKind;
-        break;
-    case Input::GoodsCode: out = {f.key, caption, Source::Goods, Goods::Code}; break;
-    case Input::GoodsName: out = {f.key, caption, Source::Goods, Goods::Name}; break;
-    case Input::GoodsModel: out = {f.key, caption, Source::Goods, Goods::Model}; break;
-    case Input::GoodsBrand: out = {f.key, caption, Source::Goods, Goods::Brand}; break;
-    case Input::GoodsColour: out = {f.key, caption, Source::Goods, Goods::Colour}; break;
-    case Input::GoodsBarcode: out = {f.key, caption, Source::Goods, Goods::Barcode}; break;
-    case Input::GoodsClass: out.source = Source::GoodsClass; break;
-    case Input::State:
-        out.source = Source::Fixed;
-        out.options = {PeriodSales::kUnconfirmed, PeriodSales::kConfirmed};
-        break;
-    }
-    return out;
-}
-
-} // namespace
-
 TfrmPeriodSaleReport::TfrmPeriodSaleReport(Tdm& dm, const QString& menuItem, QWidget* parent)
     : TfrmBaseQueryLeftManager(dm, parent), report_(PeriodSales::of(menuItem))
 {
@@ -87,7 +54,8 @@ void TfrmPeriodSaleReport::build()
         const QString caption = f.captionFilter.isEmpty()
                                     ? f.caption
                                     : dm_.GetFieldInfoOnlyOne(f.captionDefault, f.captionFilter).trimmed();
-        rows.push_back(panelFilter(f, caption));
+        rows.push_back(ReportFilters::fromInput(f.key, caption, f.input, f.listKind,
+                                                {PeriodSales::kUnconfirmed, PeriodSales::kConfirmed}));
     }
     filters = new ReportFilters(dm_, leftPage(), form, std::move(rows));
     // Here the parties come from their pickers only.

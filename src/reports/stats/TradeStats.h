@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BillQueries.h"
+#include "common/ReportInputs.h"
 #include "common/PrintKind.h"
 
 #include <QDate>
@@ -28,19 +29,7 @@ enum class Shape {
 enum class Grouping { Partner, Employee, Goods };
 
 // What a filter's combo box offers.
-enum class Input {
-    Partner,
-    Employee,
-    NamedList, // listKind
-    GoodsCode,
-    GoodsName,
-    GoodsModel,
-    GoodsBrand,
-    GoodsColour,
-    GoodsBarcode,
-    GoodsClass, // "id)name"; the value is the id
-    Warehouse,
-};
+using Input = ReportInputs::Input;
 
 struct FilterField {
     QString key; // CUSNAME, BILLMAN, SPCODE, ... CKNAME, OUTTYPE, INTYPE
@@ -52,7 +41,7 @@ struct FilterField {
     QString captionDefault;
 };
 
-enum class Format { Auto, Count, Money };
+using Format = ReportInputs::Format;
 
 struct Column {
     QString field;

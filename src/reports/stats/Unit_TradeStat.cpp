@@ -18,46 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-using TradeStats::Input;
-using Source = ReportFilters::Source;
-using Goods = ReportFilters::GoodsField;
-
-ReportFilters::Filter panelFilter(const TradeStats::FilterField& f, const QString& caption)
-{
-    ReportFilters::Filter out{f.key, caption};
-    switch (f.input) {
-    case Input::Partner: out.source = Source::Partner; break;
-    case Input::Employee: out.source = Source::Employee; break;
-    case Input::NamedList:
-        out.source = Source::NamedList;
-        out.listKind = f.listKind;
-        break;
-    case Input::GoodsCode: out = {f.key, caption, Source::Goods, Goods::Code}; break;
-    case Input::GoodsName: out = {f.key, caption, Source::Goods, Goods::Name}; break;
-    case Input::GoodsModel: out = {f.key, caption, Source::Goods, Goods::Model}; break;
-    case Input::GoodsBrand: out = {f.key, caption, Source::Goods, Goods::Brand}; break;
-    case Input::GoodsColour: out = {f.key, caption, Source::Goods, Goods::Colour}; break;
-    case Input::GoodsBarcode: out = {f.key, caption, Source::Goods, Goods::Barcode}; break;
-    case Input::GoodsClass: out.source = Source::GoodsClass; break;
-    case Input::Warehouse: out.source = Source::Warehouse; break;
-    }
-    return out;
-}
-
-GridFormat gridFormat(TradeStats::Format f)
-{
-    switch (f) {
-    case TradeStats::Format::Auto: break;
-    case TradeStats::Format::Count: return GridFormat::Count;
-    case TradeStats::Format::Money: return GridFormat::Money;
-    }
-    return GridFormat::Auto;
-}
-
-} // namespace
-
 TfrmTradeStatReport::TfrmTradeStatReport(Tdm& dm, const QString& menuItem, QWidget* parent)
     : TfrmBaseQueryLeftManager(dm, parent), report_(TradeStats::of(menuItem))
 {
@@ -94,7 +54,7 @@ void TfrmTradeStatReport::build()
         const QString caption = f.captionFilter.isEmpty()
                                     ? f.caption
                                     : dm_.GetFieldInfoOnlyOne(f.captionDefault, f.captionFilter).trimmed();
-        rows.push_back(panelFilter(f, caption));
+        rows.push_back(ReportFilters::fromInput(f.key, caption, f.input, f.listKind));
     }
     filters = new ReportFilters(dm_, leftPage(), form, std::move(rows));
 
@@ -125,7 +85,7 @@ void TfrmTradeStatReport::showColumns(TradeStats::Grouping g)
     std::vector<GridColumn> columns;
     for (const TradeStats::Column& c : TradeStats::columns(report_, g))
         columns.push_back({c.field, c.title, c.format == TradeStats::Format::Auto ? 90 : 110, true,
-                           gridFormat(c.format), c.sum});
+                           gridFormatOf(c.format), c.sum});
     grid->setColumns(std::move(columns));
 }
 
