@@ -1,5 +1,6 @@
 #include "reports/sales/PeriodSales.h"
 
+#include "common/Common.h"
 #include "masterdata/NamedListKinds.h"
 
 #include <stdexcept>
@@ -142,7 +143,7 @@ const char* conditionColumn(const QString& key)
 Range month(int year, int month)
 {
     const QDate first(year, month, 1);
-    return {first, first.addMonths(1).addDays(-1)};
+    return {first, LastDayOfMonth(first)};
 }
 
 } // namespace

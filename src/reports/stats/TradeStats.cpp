@@ -421,14 +421,4 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
     return q;
 }
 
-QDate monthBegin(const QDate& today)
-{
-    return QDate(today.year(), today.month(), 1);
-}
-
-QDate monthEnd(const QDate& today)
-{
-    return monthBegin(today).addMonths(1).addDays(-1);
-}
-
 } // namespace TradeStats

@@ -101,8 +101,4 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
                               BillQueries::ConfirmState state = BillQueries::ConfirmState::Confirmed,
                               Grouping g = Grouping::Partner);
 
-// The first and last day of `today`'s month.
-QDate monthBegin(const QDate& today);
-QDate monthEnd(const QDate& today);
-
 } // namespace TradeStats

@@ -35,8 +35,6 @@ TfrmTradeStatReport::TfrmTradeStatReport(Tdm& dm, const QString& menuItem, QWidg
 
 void TfrmTradeStatReport::build()
 {
-    dtpBegin->setDate(TradeStats::monthBegin(dm_.today()));
-    dtpEnd->setDate(TradeStats::monthEnd(dm_.today()));
 
     QFormLayout* form = filterForm();
     const QStringList choices = TradeStats::groupingChoices(report_);
