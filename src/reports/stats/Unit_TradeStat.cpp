@@ -35,7 +35,6 @@ TfrmTradeStatReport::TfrmTradeStatReport(Tdm& dm, const QString& menuItem, QWidg
 
 void TfrmTradeStatReport::build()
 {
-
     QFormLayout* form = filterForm();
     const QStringList choices = TradeStats::groupingChoices(report_);
     if (!choices.isEmpty()) {
