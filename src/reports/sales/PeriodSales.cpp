@@ -166,13 +166,12 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
                               const QHash<QString, QString>& values)
 {
     const QString key = periodKey(report.period);
-    const QString goods = QStringLiteral("b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, b.SPSN");
     BillQueries::BoundQuery q;
     if (report.perGoods)
-        q.sql = QStringLiteral("SELECT %1 AS DDATE, %2, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY "
+        q.sql = QStringLiteral("SELECT %1 AS DDATE, b.SPCODE, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY "
                                "FROM BUSBILL a, BUSBILL_2 b, ZLSPINFO c "
                                "WHERE a.BILLTYPE=:billType AND a.BILLCODE=b.BILLCODE AND b.SPCODE=c.SPCODE")
-                    .arg(key, goods);
+                    .arg(key);
     else
         q.sql = QStringLiteral("SELECT %1 AS DDATE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, "
                                "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY "
@@ -212,8 +211,14 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
     }
     q.sql += BillQueries::confirmCondition(state, QStringLiteral("a"));
 
+    // Grouped by period and goods code only, the goods' text joined after:
+    // grouping by the lines' long text columns made the engine sort rows at
+    // their declared width (a year of sales took four times as long).
     if (report.perGoods)
-        q.sql += QStringLiteral(" GROUP BY %1, %2 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8").arg(key, goods);
+        q.sql = QStringLiteral("SELECT x.DDATE, x.SPCODE, g.SPNAME, g.SPKG, g.SPDW, g.SPPINPAI, g.SPCOLOR, g.SPSN, "
+                               "x.SPQTY, x.SPMONEY FROM (")
+                + q.sql + QStringLiteral(" GROUP BY %1, b.SPCODE) x JOIN ZLSPINFO g ON g.SPCODE=x.SPCODE "
+                                         "ORDER BY 1, 2").arg(key);
     else
         q.sql += QStringLiteral(" GROUP BY %1 ORDER BY 1").arg(key);
     return q;

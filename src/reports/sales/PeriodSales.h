@@ -63,8 +63,9 @@ inline const QString kUnconfirmed = QStringLiteral("未审核");
 inline const QString kConfirmed = QStringLiteral("已审核");
 
 // Columns DDATE (the date, or "yyyy-mm" / "yyyy" as text), then per goods
-// SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, SPQTY, SPMONEY; per
-// period BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY. `values` by filter key,
+// SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN (the goods' text as the
+// goods table has it now), SPQTY, SPMONEY; per period BILLMONEY, YHMONEY,
+// YSMONEY, GETEDMONEY. `values` by filter key,
 // empty ones ignored; a class id that is not a number is ignored.
 BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDate& to,
                               const QHash<QString, QString>& values);
