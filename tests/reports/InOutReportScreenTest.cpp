@@ -8,6 +8,7 @@
 #include "reports/print/Unit_BillReport.h"
 #include "reports/stock/StockReportScreens.h"
 #include "reports/stock/Unit_InOutReport.h"
+#include "support/MenuScreen.h"
 #include "support/ScriptedHost.h"
 
 #include <QCheckBox>
@@ -31,13 +32,7 @@ protected:
         s.priceSet = QStringLiteral("0.00");
         registerStockReportScreens();
     }
-    std::unique_ptr<TfrmInOutReport> open(const char* item)
-    {
-        const auto* factory = ScreenRegistry::screen(QString::fromLatin1(item));
-        if (!factory)
-            return nullptr;
-        return std::unique_ptr<TfrmInOutReport>(dynamic_cast<TfrmInOutReport*>((*factory)(t.dm, nullptr)));
-    }
+    std::unique_ptr<TfrmInOutReport> open(const char* item) { return openMenuScreen<TfrmInOutReport>(t.dm, item); }
     ScriptedHost ui;
 };
 

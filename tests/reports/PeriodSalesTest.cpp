@@ -13,6 +13,7 @@
 #include "reports/print/Unit_BillReport.h"
 #include "reports/sales/SalesReportScreens.h"
 #include "reports/sales/Unit_PeriodSale.h"
+#include "support/MenuScreen.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -214,13 +215,7 @@ protected:
         s.moneySet = QStringLiteral("0.00");
         registerSalesReportScreens();
     }
-    std::unique_ptr<TfrmPeriodSaleReport> open(const char* item)
-    {
-        const auto* factory = ScreenRegistry::screen(QString::fromLatin1(item));
-        if (!factory)
-            return nullptr;
-        return std::unique_ptr<TfrmPeriodSaleReport>(dynamic_cast<TfrmPeriodSaleReport*>((*factory)(t.dm, nullptr)));
-    }
+    std::unique_ptr<TfrmPeriodSaleReport> open(const char* item) { return openMenuScreen<TfrmPeriodSaleReport>(t.dm, item); }
     ScriptedHost ui;
 };
 

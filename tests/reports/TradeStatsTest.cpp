@@ -13,6 +13,7 @@
 #include "reports/stats/StatsReportScreens.h"
 #include "reports/stats/TradeStats.h"
 #include "reports/stats/Unit_TradeStat.h"
+#include "support/MenuScreen.h"
 #include "support/ScriptedHost.h"
 #include "support/TestDataModule.h"
 
@@ -246,13 +247,7 @@ protected:
         s.moneySet = QStringLiteral("0.00");
         registerStatsReportScreens();
     }
-    std::unique_ptr<TfrmTradeStatReport> open(const char* item)
-    {
-        const auto* factory = ScreenRegistry::screen(QString::fromLatin1(item));
-        if (!factory)
-            return nullptr;
-        return std::unique_ptr<TfrmTradeStatReport>(dynamic_cast<TfrmTradeStatReport*>((*factory)(t.dm, nullptr)));
-    }
+    std::unique_ptr<TfrmTradeStatReport> open(const char* item) { return openMenuScreen<TfrmTradeStatReport>(t.dm, item); }
     ScriptedHost ui;
 };
 
