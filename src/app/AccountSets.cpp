@@ -6,6 +6,7 @@
 #include "data/TemplateBuilder.h"
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
+#include "demo/DemoAccountSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,23 @@ bool fileInUse(const QString& file)
         ::flock(fd, LOCK_UN);
     ::close(fd);
     return locked;
+}
+
+// The catalogue row of a new local account set, with the starting password.
+void addCatalogueRow(fb::Database& catalogue, const AppContext& app, const QString& name, const QString& note)
+{
+    fb::Transaction tr(catalogue);
+    fb::execute(tr, QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
+                {{QStringLiteral("n"), name},
+                 {QStringLiteral("d"), QDate::currentDate()},
+                 {QStringLiteral("p"), PasswordHash::make(app.settings.newDBPwd)},
+                 {QStringLiteral("note"), note}});
+    tr.commit();
+}
+
+QString templateFile(const AppContext& app)
+{
+    return app.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName);
 }
 
 std::optional<QString> askPassword(const QString& prompt)
@@ -151,20 +169,13 @@ CreateOutcome create(fb::Database& catalogue, const AppContext& app, const QStri
 
     const QString file = localFile(app, name);
     // QFile::copy never replaces an existing file.
-    if (!QFile::copy(app.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName), file)) {
+    if (!QFile::copy(templateFile(app), file)) {
         ShowError(QStringLiteral("建立账套失败。"));
         return CreateOutcome::Done;
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     try {
-        fb::Transaction tr(catalogue);
-        fb::execute(
-            tr, QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, :d, :p, :note)"),
-            {{QStringLiteral("n"), name},
-             {QStringLiteral("d"), QDate::currentDate()},
-             {QStringLiteral("p"), PasswordHash::make(app.settings.newDBPwd)},
-             {QStringLiteral("note"), note.trimmed()}});
-        tr.commit();
+        addCatalogueRow(catalogue, app, name, note.trimmed());
     } catch (const fb::Error& e) {
         // Without its catalogue row the copy could never be listed nor
         // deleted, and it would block the name: take it away again.
@@ -174,6 +185,76 @@ CreateOutcome create(fb::Database& catalogue, const AppContext& app, const QStri
     }
     ShowInfo(QStringLiteral("建立账套成功。"));
     return CreateOutcome::Done;
+}
+
+QString freeDemoName(fb::Database& catalogue, const AppContext& app)
+{
+    QStringList taken;
+    for (const AccountSetRow& r : list(catalogue, app))
+        taken << r.name.trimmed().toUpper();
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? DemoAccountSet::kName : DemoAccountSet::kName + QString::number(n);
+        if (!taken.contains(name.toUpper()) && !fileExistsIgnoringCase(app.dataDir(), name + QStringLiteral(".FDB")))
+            return name;
+    }
+}
+
+bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& lastDay)
+{
+    QString name;
+    QString failure;
+    {
+        WaitWindow wait(QStringLiteral("正在建立演示账套，请稍候......"));
+        // Built under a name no list shows, so a failed or interrupted build
+        // never leaves a half-filled account set behind.
+        QString building;
+        try {
+            name = freeDemoName(catalogue, app);
+            const QString file = localFile(app, name);
+            building = file + QStringLiteral(".building");
+            QFile::remove(building);
+            if (!QFile::copy(templateFile(app), building))
+                throw fb::Error(QStringLiteral("无法复制账套模板。"));
+            QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+            {
+                fb::Database db =
+                    fb::Database::attach(fb::ConnectionParams::embedded(building, app.settings.localUser));
+                DemoAccountSet::Options options;
+                options.lastDay = lastDay;
+                int shown = -1;
+                DemoAccountSet::fill(db, options, [&](int done, int total) {
+                    const int percent = total > 0 ? done * 100 / total : 100;
+                    if (percent != shown)
+                        wait.update(QStringLiteral("正在建立演示账套，已完成 %1%......").arg(percent));
+                    shown = percent;
+                    return true;
+                });
+                db.detach();
+            }
+            // QFile::rename never replaces a file that appeared meanwhile.
+            if (!QFile::rename(building, file))
+                throw fb::Error(QStringLiteral("无法生成账套文件。"));
+            building.clear();
+            try {
+                addCatalogueRow(catalogue, app, name, QStringLiteral("演示数据：一家小商店一年的业务，可随时删除。"));
+            } catch (const fb::Error&) {
+                QFile::remove(file);
+                throw;
+            }
+        } catch (const fb::Error& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!building.isEmpty())
+            QFile::remove(building);
+    }
+    if (!failure.isNull()) {
+        ShowError(QStringLiteral("建立演示账套失败。") + failure);
+        return false;
+    }
+    ShowInfo(QStringLiteral("建立演示账套成功：“%1”。选中它后点“登陆账套”即可查看。").arg(name));
+    return true;
 }
 
 bool remove(fb::Database& catalogue, const AppContext& app, const AccountSetRow* selected)

@@ -41,6 +41,14 @@ enum class [[nodiscard]] CreateOutcome{
 };
 CreateOutcome create(fb::Database& catalogue, const AppContext& app, const QString& name, const QString& note);
 
+// "建立演示账套": the demo shop with its bills up to `lastDay`, built beside
+// the other account sets under the first free name of "演示账套",
+// "演示账套2", ... (never over one), with the starting password. Shows its
+// progress in the wait window and tells the user what came of it; true when
+// the catalogue changed.
+bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& lastDay);
+// The name createDemo would use now.
+QString freeDemoName(fb::Database& catalogue, const AppContext& app);
 // The management buttons of the account-set screen. `selected` is null when
 // the list is empty. Each returns true when the catalogue changed.
 bool remove(fb::Database& catalogue, const AppContext& app, const AccountSetRow* selected);

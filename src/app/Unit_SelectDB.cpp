@@ -38,15 +38,19 @@ TfrmSelectDB::TfrmSelectDB(AppContext& app, QWidget* parent) : TfrmBase(parent),
     btnAdd = makeButton(QStringLiteral("建立账套"), "btnAdd", this);
     btnDel = makeButton(QStringLiteral("删除账套"), "btnDel", this);
     btnPwd = makeButton(QStringLiteral("账套密码"), "btnPwd", this);
+    btnDemo = makeButton(QStringLiteral("建立演示账套"), "btnDemo", this);
+    btnDemo->setToolTip(QStringLiteral("建立一个有一年业务数据的演示账套，不影响已有的账套"));
     connect(btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::loginClicked);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmSelectDB::addClicked);
     connect(btnDel, &QPushButton::clicked, this, &TfrmSelectDB::deleteClicked);
     connect(btnPwd, &QPushButton::clicked, this, &TfrmSelectDB::passwordClicked);
+    connect(btnDemo, &QPushButton::clicked, this, &TfrmSelectDB::demoClicked);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {btnLogin, btnAdd, btnDel, btnPwd})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(btnDemo);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grid, 1);
     layout->addLayout(buttons);
@@ -57,6 +61,7 @@ TfrmSelectDB::TfrmSelectDB(AppContext& app, QWidget* parent) : TfrmBase(parent),
     btnAdd->setVisible(local);
     btnDel->setVisible(local);
     btnPwd->setVisible(local);
+    btnDemo->setVisible(local);
 }
 
 bool TfrmSelectDB::openCatalogue()
@@ -155,6 +160,23 @@ void TfrmSelectDB::passwordClicked()
 {
     if (AccountSets::changePassword(app_.catalogue, app_, rows_.empty() ? nullptr : currentRow()))
         loadList();
+}
+
+void TfrmSelectDB::demoClicked()
+{
+    const QStringList before = [this] {
+        QStringList names;
+        for (const AccountSetRow& r : rows_)
+            names << r.name;
+        return names;
+    }();
+    if (!AccountSets::createDemo(app_.catalogue, app_, QDate::currentDate()))
+        return;
+    loadList();
+    // the new set is the one the list did not have
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (!before.contains(rows_[i].name))
+            selectRow(static_cast<int>(i));
 }
 
 void TfrmSelectDB::done(int result)

@@ -32,12 +32,14 @@ public:
     void addClicked();
     void deleteClicked();
     void passwordClicked();
+    void demoClicked();
 
     QTableWidget* grid = nullptr;
     QPushButton* btnLogin = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnPwd = nullptr;
+    QPushButton* btnDemo = nullptr; // "建立演示账套"
 
 protected:
     void done(int result) override;

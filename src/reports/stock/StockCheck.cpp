@@ -7,17 +7,23 @@ namespace StockCheck {
 
 std::vector<Difference> differences(fb::Database& db)
 {
-    // Both sides are read in one snapshot, so a posting in between cannot
-    // show up as a difference.
+    // One pass over both sides, grouped once: the stock rows with their
+    // quantity as stored, the confirmed movements with theirs. (A join of
+    // the stock rows with the grouped movements had the engine group the
+    // movements again for every stock row.) Both sides are read in one
+    // snapshot, so a posting in between cannot show up as a difference.
     static const QString sql =
         QStringLiteral(
-            "SELECT COALESCE(s.CKNAME, m.CKNAME), COALESCE(s.SPCODE, m.SPCODE), "
-            "COALESCE(s.SPNAME, (SELECT g.SPNAME FROM ZLSPINFO g WHERE g.SPCODE=m.SPCODE)), "
-            "COALESCE(s.SPQTY, 0), COALESCE(m.QTY, 0), IIF(s.SPCODE IS NULL, 1, 0) "
-            "FROM STOCKINFO s FULL JOIN (SELECT k.CKNAME, k.SPCODE, SUM(k.SPQTY) AS QTY FROM (")
+            "SELECT d.CKNAME, d.SPCODE, "
+            "COALESCE(d.SPNAME, (SELECT FIRST 1 g.SPNAME FROM ZLSPINFO g WHERE g.SPCODE=d.SPCODE)), "
+            "d.STORED, d.MOVED, IIF(d.ROWS_ = 0, 1, 0) FROM ("
+            "SELECT u.CKNAME, u.SPCODE, MAX(u.SPNAME) AS SPNAME, SUM(u.STORED) AS STORED, SUM(u.MOVED) AS MOVED, "
+            "SUM(u.ROWS_) AS ROWS_ FROM ("
+            "SELECT s.CKNAME, s.SPCODE, s.SPNAME, COALESCE(s.SPQTY, 0) AS STORED, 0 AS MOVED, 1 AS ROWS_ "
+            "FROM STOCKINFO s UNION ALL "
+            "SELECT k.CKNAME, k.SPCODE, NULL, 0, k.SPQTY, 0 FROM (")
         + StockMovements::confirmedMovementsSql()
-        + QStringLiteral(") k GROUP BY k.CKNAME, k.SPCODE) m ON s.CKNAME=m.CKNAME AND s.SPCODE=m.SPCODE "
-                         "WHERE COALESCE(s.SPQTY, 0) <> COALESCE(m.QTY, 0) ORDER BY 1, 2");
+        + QStringLiteral(") k) u GROUP BY u.CKNAME, u.SPCODE HAVING SUM(u.STORED) <> SUM(u.MOVED)) d ORDER BY 1, 2");
     fb::Transaction tr(db, fb::TransactionOptions()
                                .setIsolation(fb::Isolation::Snapshot)
                                .setAccess(fb::Access::ReadOnly));
