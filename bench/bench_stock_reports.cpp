@@ -9,29 +9,17 @@
 // HOLM_BENCH_PRINT_SQL=1 prints the statements, dates written in, for isql's plans.
 // HOLM_BENCH_BILLS=<n> uses a set of n bills instead (bench-data/bills-<n>-lines.FDB).
 
-#include "BillGenerator.h"
+#include "ReportBench.h"
 
-#include "data/AppContext.h"
-#include "data/DataSet.h"
-#include "data/SysSettings.h"
-#include "data/UnitDm.h"
 #include "data/fb/Error.h"
-#include "data/fb/Statement.h"
-#include "data/fb/Transaction.h"
 #include "reports/stock/InOutReports.h"
 #include "reports/stock/StockView.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
-
-constexpr int kPageSize = 50;
 
 // March 2024: a full month in the middle of the generated range.
 const QDate kFrom(2024, 3, 1);
@@ -94,261 +82,35 @@ const QString kSummarySql = QStringLiteral(
     "JOIN STOCKINFO S ON S.CKNAME=X.CKNAME AND S.SPCODE=X.SPCODE "
     "ORDER BY S.CKNAME, S.SPCODE");
 
-enum class Report { StockView, Summary, SummaryAll };
-
-const char* nameOf(Report r)
-{
-    switch (r) {
-    case Report::StockView: return "stock_view_first_page";
-    case Report::Summary: return "summary_first_page";
-    case Report::SummaryAll: return "summary_whole";
-    }
-    return "";
-}
-
-QString handSql(Report r)
-{
-    const QString first = r == Report::SummaryAll ? QString() : QStringLiteral("FIRST %1").arg(kPageSize);
-    if (r == Report::StockView)
-        return kStockViewSql.arg(first);
-    return kSummarySql.arg(first, kFrom.toString(Qt::ISODate), kTo.toString(Qt::ISODate));
-}
-
-BillQueries::BoundQuery programQuery(Report r)
-{
-    return r == Report::StockView ? StockView::query(StockView::Filter{})
-                                  : InOutReports::summary(kFrom, kTo, InOutReports::Filter{});
-}
-
-struct Fixture {
-    fb::Database db;
-    Tdm tdm;
-    qint64 stockRows = 0;
-    qint64 summaryRows = 0;
-    qint64 periodLines = 0;
-    qint64 lines = 0;
-};
-
-Fixture& fixture()
-{
-    static Fixture instance;
-    return instance;
-}
-
-qint64 expectedRows(Report r)
-{
-    const Fixture& f = fixture();
-    if (r == Report::SummaryAll)
-        return f.summaryRows;
-    return std::min<qint64>(kPageSize, r == Report::StockView ? f.stockRows : f.summaryRows);
-}
-
-// Mean wall time per iteration in ms, by benchmark, for the closing summary.
-std::map<std::string, double>& meanMs()
-{
-    static std::map<std::string, double> values;
-    return values;
-}
-
-void record(benchmark::State& state, const std::string& name, qint64 totalNs)
-{
-    const double ms = state.iterations() ? totalNs / 1e6 / double(state.iterations()) : 0;
-    state.counters["ms"] = ms;
-    meanMs()[name] = ms;
-}
-
-std::vector<fb::Row> runHand(Report r)
-{
-    Fixture& f = fixture();
-    // the same transaction kind DataSet::open uses, so only the program's own work differs
-    fb::Transaction tr(f.db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-    fb::Statement st(f.db, handSql(r));
-    std::vector<fb::Row> rows = st.fetchAll(tr);
-    tr.commit();
-    return rows;
-}
-
-DataSet runProgram(Report r)
-{
-    Fixture& f = fixture();
-    const BillQueries::BoundQuery q = programQuery(r);
-    DataSet data(q.sql, q.params);
-    if (r == Report::SummaryAll)
-        data.open(f.db); // no window: every row
-    else
-        f.tdm.openPage(data, 0);
-    return data;
-}
-
-void BM_Hand(benchmark::State& state, Report r)
-{
-    const qint64 expected = expectedRows(r);
-    QElapsedTimer timer;
-    qint64 total = 0;
-    for (auto _ : state) {
-        timer.start();
-        std::vector<fb::Row> rows = runHand(r);
-        total += timer.nsecsElapsed();
-        if (qint64(rows.size()) != expected)
-            state.SkipWithError("unexpected row count");
-        benchmark::DoNotOptimize(rows);
-    }
-    record(state, std::string("hand_") + nameOf(r), total);
-    state.counters["rows"] = double(expected);
-}
-
-void BM_Program(benchmark::State& state, Report r)
-{
-    const qint64 expected = expectedRows(r);
-    QElapsedTimer timer;
-    qint64 total = 0;
-    for (auto _ : state) {
-        timer.start();
-        DataSet data = runProgram(r);
-        total += timer.nsecsElapsed();
-        if (!data.isOpen() || data.rowCount() != expected)
-            state.SkipWithError("the report did not open as expected");
-        benchmark::DoNotOptimize(data);
-    }
-    record(state, std::string("program_") + nameOf(r), total);
-    state.counters["rows"] = double(expected);
-}
-
-bool sameValue(const fb::Value& a, const fb::Value& b)
-{
-    const auto numeric = [](const fb::Value& v) {
-        return v.kind() == fb::Value::Kind::Int || v.kind() == fb::Value::Kind::Decimal;
-    };
-    if (numeric(a) && numeric(b))
-        return a.toDecimal() == b.toDecimal();
-    return a.toString().trimmed() == b.toString().trimmed();
-}
-
-// Both ways must show the same rows, or the timings compare nothing.
-void checkSameRows(Report r)
-{
-    const std::vector<fb::Row> hand = runHand(r);
-    const DataSet program = runProgram(r);
-    if (qint64(hand.size()) != program.rowCount())
-        throw fb::Error(QStringLiteral("%1: %2 hand-written rows, %3 by the program")
-                            .arg(QLatin1String(nameOf(r)))
-                            .arg(hand.size())
-                            .arg(program.rowCount()));
-    for (std::size_t i = 0; i < hand.size(); ++i) {
-        const fb::Row& h = hand[i];
-        const fb::Row& p = program.row(int(i));
-        for (int c = 0; c < h.size(); ++c) {
-            const QString& column = h.columns().name(c);
-            if (!p.has(column))
-                throw fb::Error(QStringLiteral("%1: the program has no column %2").arg(QLatin1String(nameOf(r)), column));
-            if (!sameValue(h[c], p[column]))
-                throw fb::Error(QStringLiteral("%1: row %2 differs in %3: %4 by hand, %5 by the program")
-                                    .arg(QLatin1String(nameOf(r)))
-                                    .arg(i)
-                                    .arg(column, h[c].toString(), p[column].toString()));
-        }
-    }
-}
-
-qint64 count(fb::Transaction& tr, const QString& sql, const fb::Params& params = {})
-{
-    return fb::queryOne(tr, sql, params)->operator[](0).toInt();
-}
+const QString kFirstPage = QStringLiteral("FIRST %1").arg(bench::kReportPageSize);
 
 void setUp()
 {
-    bench::BillGeneratorOptions options;
-    options.withStock = true;
-    QString file = QStringLiteral(HOLM_BENCH_DATA_DIR "/bills-1M-lines.FDB");
-    // a smaller set of its own for a quick look at the generator
-    if (const qint64 bills = qEnvironmentVariableIntValue("HOLM_BENCH_BILLS"); bills > 0) {
-        options.stockBills = std::max<qint64>(1, options.stockBills * bills / options.bills);
-        options.bills = bills;
-        file = QStringLiteral(HOLM_BENCH_DATA_DIR "/bills-%1-lines.FDB").arg(bills);
+    bench::ReportBench& bench = bench::reportBench();
+    bench.open();
+    std::printf("bill lines %lld; stock rows %lld\n",
+                static_cast<long long>(bench.count(QStringLiteral(
+                    "SELECT (SELECT COUNT(*) FROM BUSBILL_2) + (SELECT COUNT(*) FROM RKBILL_2) + "
+                    "(SELECT COUNT(*) FROM DBBILL_2) + (SELECT COUNT(*) FROM PDBILL_2) FROM RDB$DATABASE"))),
+                static_cast<long long>(bench.count(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO"))));
+    const BillQueries::BoundQuery summary = InOutReports::summary(kFrom, kTo, InOutReports::Filter{});
+    const QString from = kFrom.toString(Qt::ISODate), to = kTo.toString(Qt::ISODate);
+    // the stock view's page is quick: timed for three seconds
+    bench.add({{"stock_view_first_page", StockView::query(StockView::Filter{}), kStockViewSql.arg(kFirstPage)}}, 0);
+    // seconds each; the set-up's row check ran both ways once already
+    bench.add({{"summary_first_page", summary, kSummarySql.arg(kFirstPage, from, to)},
+               {"summary_whole", summary, kSummarySql.arg(QString(), from, to), true}},
+              3);
+    if (qEnvironmentVariableIntValue("HOLM_BENCH_PRINT_SQL") > 0) {
+        QString sql = summary.sql;
+        sql.replace(QStringLiteral(":d1"), QLatin1Char('\'') + from + QLatin1Char('\''));
+        sql.replace(QStringLiteral(":d2"), QLatin1Char('\'') + to + QLatin1Char('\''));
+        std::printf("-- program, summary\n%s;\n-- hand-written\n%s;\n", qPrintable(sql),
+                    qPrintable(kSummarySql.arg(kFirstPage, from, to)));
     }
-    const bench::GeneratedBills data = bench::ensureBillDatabase(file, options);
-    if (data.generated)
-        std::printf("generated %s in %.2f s\n", qPrintable(data.file), data.seconds);
-    else
-        std::printf("reusing %s\n", qPrintable(data.file));
-
-    Fixture& f = fixture();
-    f.db = bench::attachBills(data.file);
-    AppContext& app = appContext();
-    app.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    app.accountSetName = QStringLiteral("bills-1M-lines");
-    app.settings = SysSettings::readDefaults(QString());
-    app.settings.iPageSize = kPageSize;
-    f.tdm.useDatabase(f.db);
-
-    fb::Transaction tr(f.db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
-    const BillQueries::BoundQuery summary = programQuery(Report::Summary);
-    f.stockRows = count(tr, QStringLiteral("SELECT COUNT(*) FROM STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE=b.SPCODE"));
-    f.summaryRows = count(tr, QStringLiteral("SELECT COUNT(*) FROM (") + summary.sql + QLatin1Char(')'),
-                          summary.params);
-    f.lines = count(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM BUSBILL_2) + (SELECT COUNT(*) FROM RKBILL_2) + "
-                                       "(SELECT COUNT(*) FROM DBBILL_2) + (SELECT COUNT(*) FROM PDBILL_2) "
-                                       "FROM RDB$DATABASE"));
-    const fb::Params month = {{QStringLiteral("d1"), kFrom}, {QStringLiteral("d2"), kTo}};
-    f.periodLines = count(tr,
-                          QStringLiteral("SELECT "
-                                         "(SELECT COUNT(*) FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE=a.BILLCODE "
-                                         "WHERE a.DDATE BETWEEN :d1 AND :d2 AND a.ISSH=TRUE) + "
-                                         "(SELECT COUNT(*) FROM RKBILL a JOIN RKBILL_2 b ON b.BILLCODE=a.BILLCODE "
-                                         "WHERE a.DDATE BETWEEN :d1 AND :d2 AND a.ISSH=TRUE) + "
-                                         "2 * (SELECT COUNT(*) FROM DBBILL a JOIN DBBILL_2 b ON b.BILLCODE=a.BILLCODE "
-                                         "WHERE a.DDATE BETWEEN :d1 AND :d2 AND a.ISSH=TRUE) + "
-                                         "(SELECT COUNT(*) FROM PDBILL a JOIN PDBILL_2 b ON b.BILLCODE=a.BILLCODE "
-                                         "WHERE a.DDATE BETWEEN :d1 AND :d2 AND a.ISSH=TRUE) FROM RDB$DATABASE"),
-                          month);
-    tr.commit();
-    std::printf("bill lines %lld; stock view rows %lld; summary %s..%s: %lld confirmed movements (a transfer line "
-                "twice) in %lld rows\n",
-                static_cast<long long>(f.lines), static_cast<long long>(f.stockRows),
-                qPrintable(kFrom.toString(Qt::ISODate)), qPrintable(kTo.toString(Qt::ISODate)),
-                static_cast<long long>(f.periodLines), static_cast<long long>(f.summaryRows));
-    if (qEnvironmentVariableIntValue("HOLM_BENCH_PRINT_SQL") > 0)
-        for (Report r : {Report::StockView, Report::Summary}) {
-            QString sql = programQuery(r).sql;
-            sql.replace(QStringLiteral(":d1"), QLatin1Char('\'') + kFrom.toString(Qt::ISODate) + QLatin1Char('\''));
-            sql.replace(QStringLiteral(":d2"), QLatin1Char('\'') + kTo.toString(Qt::ISODate) + QLatin1Char('\''));
-            std::printf("-- program, %s\n%s;\n-- hand-written, %s\n%s;\n", nameOf(r), qPrintable(sql), nameOf(r),
-                        qPrintable(handSql(r)));
-        }
-    for (Report r : {Report::StockView, Report::Summary, Report::SummaryAll})
-        checkSameRows(r);
-    std::printf("hand-written and program rows agree\n");
-    std::fflush(stdout);
 }
 
 } // namespace
-
-BENCHMARK_CAPTURE(BM_Hand, stock_view_first_page, Report::StockView)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinWarmUpTime(0.5)
-    ->MinTime(3);
-BENCHMARK_CAPTURE(BM_Program, stock_view_first_page, Report::StockView)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinWarmUpTime(0.5)
-    ->MinTime(3);
-BENCHMARK_CAPTURE(BM_Hand, summary_first_page, Report::Summary)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3); // seconds each; the set-up's row check ran both ways once already
-BENCHMARK_CAPTURE(BM_Program, summary_first_page, Report::Summary)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3); // seconds each; the set-up's row check ran both ways once already
-BENCHMARK_CAPTURE(BM_Hand, summary_whole, Report::SummaryAll)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3); // seconds each; the set-up's row check ran both ways once already
-BENCHMARK_CAPTURE(BM_Program, summary_whole, Report::SummaryAll)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3); // seconds each; the set-up's row check ran both ways once already
 
 int main(int argc, char** argv)
 {
@@ -362,15 +124,7 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    auto& ms = meanMs();
-    for (Report r : {Report::StockView, Report::Summary, Report::SummaryAll}) {
-        const std::string program = std::string("program_") + nameOf(r), hand = std::string("hand_") + nameOf(r);
-        if (ms.count(program) && ms.count(hand) && ms[hand] > 0)
-            std::printf("%s (%lld rows): program %.2f ms, hand-written %.2f ms, ratio %.2f\n", nameOf(r),
-                        static_cast<long long>(expectedRows(r)), ms[program], ms[hand], ms[program] / ms[hand]);
-    }
-    fixture().tdm.useDatabase(fb::Database());
-    fixture().db = fb::Database();
+    bench::reportBench().printRatios();
+    bench::reportBench().close();
     return 0;
 }

@@ -167,22 +167,13 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
 {
     const QString key = periodKey(report.period);
     BillQueries::BoundQuery q;
-    if (report.perGoods)
-        q.sql = QStringLiteral("SELECT %1 AS DDATE, b.SPCODE, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY "
-                               "FROM BUSBILL a, BUSBILL_2 b, ZLSPINFO c "
-                               "WHERE a.BILLTYPE=:billType AND a.BILLCODE=b.BILLCODE AND b.SPCODE=c.SPCODE")
-                    .arg(key);
-    else
-        q.sql = QStringLiteral("SELECT %1 AS DDATE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, "
-                               "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY "
-                               "FROM BUSBILL a WHERE a.BILLTYPE=:billType")
-                    .arg(key);
     q.params.emplace_back(QStringLiteral("billType"), QStringLiteral("XS"));
-    q.sql += QStringLiteral(" AND a.DDATE BETWEEN :dt1 AND :dt2");
+    QString conditions = QStringLiteral(" AND a.DDATE BETWEEN :dt1 AND :dt2");
     q.params.emplace_back(QStringLiteral("dt1"), from);
     q.params.emplace_back(QStringLiteral("dt2"), to);
 
     BillQueries::ConfirmState state = BillQueries::ConfirmState::All;
+    bool byClass = false;
     for (const FilterField& f : report.filters) {
         const QString value = values.value(f.key).trimmed();
         if (value.isEmpty())
@@ -204,23 +195,33 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
             if (!ok)
                 continue;
             q.params.emplace_back(param, id);
+            byClass = true;
         } else {
             q.params.emplace_back(param, value);
         }
-        q.sql += QStringLiteral(" AND %1 = :%2").arg(QLatin1String(column), param);
+        conditions += QStringLiteral(" AND %1 = :%2").arg(QLatin1String(column), param);
     }
-    q.sql += BillQueries::confirmCondition(state, QStringLiteral("a"));
+    conditions += BillQueries::confirmCondition(state, QStringLiteral("a"));
 
+    if (!report.perGoods) {
+        q.sql = QStringLiteral("SELECT %1 AS DDATE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, "
+                               "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY "
+                               "FROM BUSBILL a WHERE a.BILLTYPE=:billType")
+                    .arg(key)
+                + conditions + QStringLiteral(" GROUP BY %1 ORDER BY 1").arg(key);
+        return q;
+    }
     // Grouped by period and goods code only, the goods' text joined after:
     // grouping by the lines' long text columns made the engine sort rows at
-    // their declared width (a year of sales took four times as long).
-    if (report.perGoods)
-        q.sql = QStringLiteral("SELECT x.DDATE, x.SPCODE, g.SPNAME, g.SPKG, g.SPDW, g.SPPINPAI, g.SPCOLOR, g.SPSN, "
-                               "x.SPQTY, x.SPMONEY FROM (")
-                + q.sql + QStringLiteral(" GROUP BY %1, b.SPCODE) x JOIN ZLSPINFO g ON g.SPCODE=x.SPCODE "
-                                         "ORDER BY 1, 2").arg(key);
-    else
-        q.sql += QStringLiteral(" GROUP BY %1 ORDER BY 1").arg(key);
+    // their declared width (a year of sales took four times as long). The
+    // goods table is read in the grouping only for the class filter.
+    q.sql = QStringLiteral("SELECT x.DDATE, x.SPCODE, g.SPNAME, g.SPKG, g.SPDW, g.SPPINPAI, g.SPCOLOR, g.SPSN, "
+                           "x.SPQTY, x.SPMONEY FROM (SELECT %1 AS DDATE, b.SPCODE, SUM(b.SPQTY) AS SPQTY, "
+                           "SUM(b.SPMONEY) AS SPMONEY FROM BUSBILL a JOIN BUSBILL_2 b ON a.BILLCODE=b.BILLCODE")
+                .arg(key)
+            + (byClass ? QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE=b.SPCODE") : QString())
+            + QStringLiteral(" WHERE a.BILLTYPE=:billType") + conditions
+            + QStringLiteral(" GROUP BY %1, b.SPCODE) x JOIN ZLSPINFO g ON g.SPCODE=x.SPCODE ORDER BY 1, 2").arg(key);
     return q;
 }
 

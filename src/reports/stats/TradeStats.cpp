@@ -385,11 +385,13 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
             "WHERE a.BILLTYPE=:billType AND a.BILLCODE=b.BILLCODE AND a.ISSH=TRUE AND b.SPCODE=c.SPCODE");
         break;
     case Shape::BillProfit:
+        // The cost of each bill's lines is looked up by bill number: grouping
+        // the lines by the header's long text columns had the engine sort
+        // every line at their declared width (2.5 times the time).
         q.sql = QStringLiteral(
             "SELECT a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, a.YSMONEY, "
-            "SUM(COALESCE(b.SPINMONEY, 0)) AS SPINMONEY, "
-            "COALESCE(a.YSMONEY, 0) - SUM(COALESCE(b.SPINMONEY, 0)) AS MYMONEY "
-            "FROM BUSBILL a, BUSBILL_2 b WHERE a.BILLTYPE=:billType AND a.BILLCODE=b.BILLCODE AND a.ISSH=TRUE");
+            "(SELECT SUM(COALESCE(b.SPINMONEY, 0)) FROM BUSBILL_2 b WHERE b.BILLCODE=a.BILLCODE) AS SPINMONEY "
+            "FROM BUSBILL a WHERE a.BILLTYPE=:billType AND a.ISSH=TRUE");
         break;
     case Shape::CustomerSums:
     case Shape::EmployeeSums:
@@ -406,8 +408,10 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
     case Shape::Movement: break;
     case Shape::LineProfit: q.sql += QStringLiteral(" ORDER BY a.DDATE, b.BILLCODE, b.SH"); break;
     case Shape::BillProfit:
-        q.sql += QStringLiteral(" GROUP BY a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, "
-                                "a.YHMONEY, a.YSMONEY ORDER BY a.DDATE, a.BILLCODE");
+        // a bill without lines has no cost and no profit to show
+        q.sql = QStringLiteral("SELECT x.BILLCODE, x.DDATE, x.CUSCODE, x.CUSNAME, x.BILLMAN, x.BILLMONEY, x.YHMONEY, "
+                               "x.YSMONEY, x.SPINMONEY, COALESCE(x.YSMONEY, 0) - x.SPINMONEY AS MYMONEY FROM (")
+                + q.sql + QStringLiteral(") x WHERE x.SPINMONEY IS NOT NULL ORDER BY x.DDATE, x.BILLCODE");
         break;
     case Shape::CustomerSums:
         q.sql += BillQueries::confirmCondition(state, QStringLiteral("a"));
