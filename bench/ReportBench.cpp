@@ -210,4 +210,23 @@ void ReportBench::printRatios() const
     }
 }
 
+int runReportBench(int argc, char** argv, const std::function<void(ReportBench&)>& addCases)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ReportBench& bench = reportBench();
+    try {
+        bench.open();
+        addCases(bench);
+    } catch (const fb::Error& e) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench.printRatios();
+    bench.close();
+    return 0;
+}
+
 } // namespace bench

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,9 @@ private:
 };
 
 ReportBench& reportBench();
+
+// The main of a report benchmark: opens the data set, lets `addCases` add
+// the cases, runs them and prints the ratios. 1 when the set-up failed.
+int runReportBench(int argc, char** argv, const std::function<void(ReportBench&)>& addCases);
 
 } // namespace bench

@@ -7,12 +7,9 @@
 
 #include "ReportBench.h"
 
-#include "data/fb/Error.h"
 #include "reports/sales/PeriodSales.h"
 #include "reports/stats/TradeStats.h"
 
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -72,10 +69,8 @@ const QString kBillProfitSql = QStringLiteral(
     "(SELECT SUM(COALESCE(b.SPINMONEY, 0)) FROM BUSBILL_2 b WHERE b.BILLCODE=a.BILLCODE) AS COST FROM BUSBILL a "
     "WHERE a.BILLTYPE='XS' AND a.ISSH=TRUE AND a.DDATE BETWEEN :dt1 AND :dt2) x ORDER BY x.DDATE, x.BILLCODE");
 
-void setUp()
+void addCases(bench::ReportBench& bench)
 {
-    bench::ReportBench& bench = bench::reportBench();
-    bench.open();
     for (const Span& span : kSpans) {
         std::vector<bench::ReportCase> cases;
         for (const PeriodSales::Report& r : PeriodSales::all())
@@ -96,17 +91,5 @@ void setUp()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        setUp();
-    } catch (const fb::Error& e) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::reportBench().printRatios();
-    bench::reportBench().close();
-    return 0;
+    return bench::runReportBench(argc, argv, addCases);
 }

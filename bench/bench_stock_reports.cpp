@@ -11,12 +11,9 @@
 
 #include "ReportBench.h"
 
-#include "data/fb/Error.h"
 #include "reports/stock/InOutReports.h"
 #include "reports/stock/StockView.h"
 
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -84,10 +81,8 @@ const QString kSummarySql = QStringLiteral(
 
 const QString kFirstPage = QStringLiteral("FIRST %1").arg(bench::kReportPageSize);
 
-void setUp()
+void addCases(bench::ReportBench& bench)
 {
-    bench::ReportBench& bench = bench::reportBench();
-    bench.open();
     std::printf("bill lines %lld; stock rows %lld\n",
                 static_cast<long long>(bench.count(QStringLiteral(
                     "SELECT (SELECT COUNT(*) FROM BUSBILL_2) + (SELECT COUNT(*) FROM RKBILL_2) + "
@@ -114,17 +109,5 @@ void setUp()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        setUp();
-    } catch (const fb::Error& e) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::reportBench().printRatios();
-    bench::reportBench().close();
-    return 0;
+    return bench::runReportBench(argc, argv, addCases);
 }

@@ -1,7 +1,8 @@
 // Draws the main window with its home page on a real X display and saves a
 // picture of each home-page tab and of a few screens, for the documentation:
 //   screenshot <output folder> <template folder>
-// Runs on a fresh account set made from the template, logged in as admin.
+// Runs on the demo account set (a year of a small shop's business, built from
+// the template first), logged in as admin.
 
 #include "app/Screens.h"
 #include "app/UnitMain.h"
@@ -11,6 +12,11 @@
 #include "data/AppContext.h"
 #include "data/TemplateBuilder.h"
 #include "data/UnitDm.h"
+#include "data/fb/Error.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+#include "demo/DemoAccountSet.h"
+#include "demo/DemoShop.h"
 #include "masterdata/Unit_ExcelImport.h"
 #include "reports/print/PrintReports.h"
 
@@ -64,6 +70,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    try {
+        fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(
+            programDir + QStringLiteral("Data/演示账套.FDB"), SysSettings::readDefaults(QString()).localUser));
+        DemoAccountSet::fill(db, DemoAccountSet::Options{});
+        db.detach();
+    } catch (const fb::Error& e) {
+        std::fprintf(stderr, "screenshot: the demo account set failed: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+
     AppContext& app = appContext();
     app.programDir = programDir;
     app.accountSetName = QStringLiteral("演示账套");
@@ -71,7 +87,7 @@ int main(int argc, char** argv)
     Tdm dm;
     dm.DataModuleCreate();
     dm.loadRights();
-    app.company.name = QStringLiteral("禾岚商贸有限公司");
+    app.company.name = DemoShop::companyName();
     registerAllScreens(dm);
 
     int written = 0;
@@ -137,7 +153,15 @@ int main(int argc, char** argv)
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        PrintReports::ShowReport(dm, &window, TBillType::btSXCH, QStringLiteral("XS.20261213-00001"));
+        QString lastSale;
+        {
+            fb::Transaction tr(dm.db());
+            if (const auto row = fb::queryOne(
+                    tr, QStringLiteral("SELECT FIRST 1 BILLCODE FROM BUSBILL WHERE BILLTYPE='XS' ORDER BY BILLCODE DESC")))
+                lastSale = (*row)[0].toString();
+            tr.commit();
+        }
+        PrintReports::ShowReport(dm, &window, TBillType::btSXCH, lastSale);
         window.closeAllPages();
         settle(200);
         window.hide();

@@ -429,6 +429,22 @@ private:
         }
     }
 
+    // An opening amount, or an advance through `account`.
+    void partnerMoney(const QString& menuItem, const QDate& day, const Partner& partner, const Decimal& amount,
+                      const QString& note, int account = -1)
+    {
+        MoneyRecordStore::Record r;
+        r.cusCode = partner.code;
+        r.cusName = partner.name;
+        if (account >= 0) {
+            r.bankCode = DemoShop::accounts()[static_cast<size_t>(account)].code;
+            r.bankName = DemoShop::accounts()[static_cast<size_t>(account)].name;
+        }
+        r.amount = amount;
+        r.note = note;
+        moneyRecord(menuItem, day, r);
+    }
+
     void expense(const QDate& day, const QString& type, const Decimal& amount, int account, bool income = false)
     {
         MoneyRecordStore::Record r;
@@ -518,24 +534,13 @@ private:
     void openShop(const QDate& day)
     {
         const std::vector<Partner>& customers = DemoShop::customers();
-        for (int i = 0; i < 5; ++i) {
-            const Partner& c = customers[static_cast<size_t>(tradeCustomers_[static_cast<size_t>(i)])];
-            MoneyRecordStore::Record r;
-            r.cusCode = c.code;
-            r.cusName = c.name;
-            r.amount = whole(1'200 + i * 850);
-            r.note = QStringLiteral("上年结转");
-            moneyRecord(QStringLiteral("mmInitGetMoney"), day, r);
-        }
-        for (int i = 0; i < 3; ++i) {
-            const Partner& s = supplierOf(i * 2);
-            MoneyRecordStore::Record r;
-            r.cusCode = s.code;
-            r.cusName = s.name;
-            r.amount = whole(3'600 + i * 2'150);
-            r.note = QStringLiteral("上年结转");
-            moneyRecord(QStringLiteral("mmInitPayMoney"), day, r);
-        }
+        for (int i = 0; i < 5; ++i)
+            partnerMoney(QStringLiteral("mmInitGetMoney"), day,
+                         customers[static_cast<size_t>(tradeCustomers_[static_cast<size_t>(i)])],
+                         whole(1'200 + i * 850), QStringLiteral("上年结转"));
+        for (int i = 0; i < 3; ++i)
+            partnerMoney(QStringLiteral("mmInitPayMoney"), day, supplierOf(i * 2), whole(3'600 + i * 2'150),
+                         QStringLiteral("上年结转"));
         const QString main = DemoShop::warehouses()[0];
         const QString east = DemoShop::warehouses()[2];
         for (const auto& [supplier, codes] : goodsOf_) {
@@ -715,28 +720,13 @@ private:
                 stock(QStringLiteral("PD"), day, {ck, QString(), nullptr, QString(), QStringLiteral("半年盘点")}, wants);
             }
         }
-        if (d == 16 && month == 2) {
-            const Partner& c = DemoShop::customers()[static_cast<size_t>(tradeCustomers_.back())];
-            MoneyRecordStore::Record r;
-            r.cusCode = c.code;
-            r.cusName = c.name;
-            r.bankCode = DemoShop::accounts()[1].code;
-            r.bankName = DemoShop::accounts()[1].name;
-            r.amount = whole(5'000);
-            r.note = QStringLiteral("下半年订货预付");
-            moneyRecord(QStringLiteral("mmYsMoney"), day, r);
-        }
-        if (d == 22 && month == 3) {
-            const Partner& s = supplierOf(2);
-            MoneyRecordStore::Record r;
-            r.cusCode = s.code;
-            r.cusName = s.name;
-            r.bankCode = DemoShop::accounts()[1].code;
-            r.bankName = DemoShop::accounts()[1].name;
-            r.amount = whole(10'000);
-            r.note = QStringLiteral("节前备货订金");
-            moneyRecord(QStringLiteral("mmYfMoney"), day, r);
-        }
+        if (d == 16 && month == 2)
+            partnerMoney(QStringLiteral("mmYsMoney"), day,
+                         DemoShop::customers()[static_cast<size_t>(tradeCustomers_.back())], whole(5'000),
+                         QStringLiteral("下半年订货预付"), 1);
+        if (d == 22 && month == 3)
+            partnerMoney(QStringLiteral("mmYfMoney"), day, supplierOf(2), whole(10'000),
+                         QStringLiteral("节前备货订金"), 1);
         if (d == 10)
             for (const Partner& c : DemoShop::customers()) {
                 const bool counter = c.retail;
