@@ -377,12 +377,13 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
     switch (report.shape) {
     case Shape::Movement: break;
     case Shape::LineProfit:
-        q.sql = QStringLiteral(
-            "SELECT a.DDATE, b.BILLCODE, a.CUSCODE, a.CUSNAME, a.BILLMAN, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, "
-            "b.SPPINPAI, b.SPCOLOR, b.SPSN, b.SPQTY, b.SPPRICE, b.JK, b.JKPRICE, b.SPMONEY, b.SPINPRICE AS MYPRICE, "
-            "b.SPINMONEY, COALESCE(b.SPMONEY, 0) - COALESCE(b.SPINMONEY, 0) AS MYMONEY "
-            "FROM BUSBILL a, BUSBILL_2 b, ZLSPINFO c "
-            "WHERE a.BILLTYPE=:billType AND a.BILLCODE=b.BILLCODE AND a.ISSH=TRUE AND b.SPCODE=c.SPCODE");
+        // The lines are chosen and sorted by their keys alone; their text is
+        // fetched after the sort, for the rows shown. Sorted with their long
+        // text columns, which the engine carries at declared width, a year
+        // of lines took five times as long.
+        q.sql = QStringLiteral("SELECT a.DDATE, b.BILLCODE, b.SH, a.RDB$DB_KEY AS HEADKEY, b.RDB$DB_KEY AS LINEKEY "
+                               "FROM BUSBILL a JOIN BUSBILL_2 b ON a.BILLCODE=b.BILLCODE "
+                               "JOIN ZLSPINFO c ON b.SPCODE=c.SPCODE WHERE a.BILLTYPE=:billType AND a.ISSH=TRUE");
         break;
     case Shape::BillProfit:
         // The cost of each bill's lines is looked up by bill number: grouping
@@ -406,7 +407,26 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
     appendConditions(q, report, tag, from, to, values);
     switch (report.shape) {
     case Shape::Movement: break;
-    case Shape::LineProfit: q.sql += QStringLiteral(" ORDER BY a.DDATE, b.BILLCODE, b.SH"); break;
+    case Shape::LineProfit: {
+        const auto head = [](const char* value) {
+            return QStringLiteral("(SELECT h.%1 FROM BUSBILL h WHERE h.RDB$DB_KEY=k.HEADKEY)").arg(QLatin1String(value));
+        };
+        const auto line = [](const QString& value) {
+            return QStringLiteral("(SELECT %1 FROM BUSBILL_2 l WHERE l.RDB$DB_KEY=k.LINEKEY)").arg(value);
+        };
+        QStringList columns = {QStringLiteral("k.DDATE"), QStringLiteral("k.BILLCODE")};
+        for (const char* c : {"CUSCODE", "CUSNAME", "BILLMAN"})
+            columns << head(c) + QStringLiteral(" AS ") + QLatin1String(c);
+        for (const char* c : {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPPINPAI", "SPCOLOR", "SPSN", "SPQTY", "SPPRICE",
+                              "JK", "JKPRICE", "SPMONEY"})
+            columns << line(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" AS ") + QLatin1String(c);
+        columns << line(QStringLiteral("l.SPINPRICE")) + QStringLiteral(" AS MYPRICE")
+                << line(QStringLiteral("l.SPINMONEY")) + QStringLiteral(" AS SPINMONEY")
+                << line(QStringLiteral("COALESCE(l.SPMONEY, 0) - COALESCE(l.SPINMONEY, 0)")) + QStringLiteral(" AS MYMONEY");
+        q.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + q.sql
+                + QStringLiteral(") k ORDER BY k.DDATE, k.BILLCODE, k.SH");
+        break;
+    }
     case Shape::BillProfit:
         // a bill without lines has no cost and no profit to show
         q.sql = QStringLiteral("SELECT x.BILLCODE, x.DDATE, x.CUSCODE, x.CUSNAME, x.BILLMAN, x.BILLMONEY, x.YHMONEY, "
