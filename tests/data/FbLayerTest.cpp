@@ -519,3 +519,39 @@ TEST(FbConnectionParams, BuildsServerAndEmbeddedNames)
 }
 
 } // namespace
+
+// Which engine errors are connection failures, by their codes.
+TEST(ConnectionFailures, AreToldApartByTheEngineCodes)
+{
+    using F = fb::ConnectionFailure;
+    struct Case {
+        std::vector<long> codes;
+        const char* text;
+        F failure;
+    };
+    const Case cases[] = {
+        {{335544721, 335544734}, "Unable to complete network request to host \"10.0.0.9\".", F::Unreachable},
+        {{335544375}, "unavailable database", F::Unreachable},
+        {{335544472}, "Your user name and password are not defined.", F::Login},
+        {{335545036}, "connection lost to database", F::Lost},
+        {{335544726}, "Error reading data from the connection.", F::Lost},
+        {{335544727}, "Error writing data to the connection.", F::Lost},
+        {{335544856}, "connection shutdown", F::Lost},
+        {{335544528}, "database shutdown", F::Lost},
+        {{335544344}, "I/O error during \"open\" operation for file \"/srv/x.FDB\"", F::NotFound},
+        // a failed write is a disk's trouble, not a missing database
+        {{335544344}, "I/O error during \"write\" operation for file \"/srv/x.FDB\"", F::None},
+        {{335544665}, "violation of PRIMARY or UNIQUE KEY constraint", F::None},
+        {{}, "", F::None},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(fb::connectionFailureOf(c.codes, text), c.failure) << c.text;
+        const QString shown = fb::userMessage(c.codes, text);
+        if (c.failure == F::None)
+            EXPECT_EQ(shown, text);
+        else
+            EXPECT_EQ(shown, fb::connectionFailureText(c.failure) + QLatin1Char('\n') + text);
+    }
+    EXPECT_TRUE(fb::connectionFailureText(F::None).isEmpty());
+}

@@ -100,12 +100,15 @@ TEST_F(FbServer, NarrowReadsGiveEveryValueWhole)
               (QStringList{QStringLiteral("螺丝钉"), at, QStringLiteral("<null>"), at + QStringLiteral("长")}));
 }
 
-TEST_F(FbServer, RefusalsCarryTheServersText)
+// Each refusal of the connection reads first as one Chinese sentence, then
+// as the server's own text.
+TEST_F(FbServer, RefusalsSayWhatToCheckThenCarryTheServersText)
 {
     server->addAccountSet(QStringLiteral("locked"));
     struct Case {
         fb::ConnectionParams params;
         const char* text;
+        fb::ConnectionFailure failure;
     };
     fb::ConnectionParams wrongPassword = server->params(QStringLiteral("locked.FDB"));
     wrongPassword.password = QStringLiteral("not-it");
@@ -113,16 +116,19 @@ TEST_F(FbServer, RefusalsCarryTheServersText)
     fb::ConnectionParams wrongPort = server->params(QStringLiteral("locked.FDB"));
     wrongPort.port = QStringLiteral("1");
     const Case cases[] = {
-        {wrongPassword, "password"},
-        {noFile, "none.FDB"},
-        {wrongPort, "127.0.0.1"},
+        {wrongPassword, "password", fb::ConnectionFailure::Login},
+        {noFile, "none.FDB", fb::ConnectionFailure::NotFound},
+        {wrongPort, "127.0.0.1", fb::ConnectionFailure::Unreachable},
     };
     for (const Case& c : cases) {
         try {
             fb::Database::attach(c.params);
             ADD_FAILURE() << c.text;
         } catch (const fb::Error& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.text))) << e.message().toStdString();
+            const QStringList lines = e.message().split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.front(), fb::connectionFailureText(c.failure)) << e.message().toStdString();
+            EXPECT_TRUE(lines.mid(1).join(QLatin1Char('\n')).contains(QLatin1String(c.text)))
+                << e.message().toStdString();
         }
     }
 }

@@ -44,9 +44,7 @@ void Status::check(const QString& context)
         return;
     char buffer[4096];
     util()->formatStatus(buffer, sizeof buffer, &wrapper_);
-    QString message = QString::fromUtf8(buffer).trimmed();
-    if (!context.isEmpty())
-        message = context + message;
+    const QString engineText = QString::fromUtf8(buffer).trimmed();
 
     std::vector<long> codes;
     const intptr_t* v = wrapper_.getErrors();
@@ -58,6 +56,9 @@ void Status::check(const QString& context)
         v += (kind == isc_arg_cstring) ? 3 : 2;
     }
     wrapper_.init();
+    QString message = userMessage(codes, engineText);
+    if (!context.isEmpty())
+        message = context + message;
     throw Error(message, std::move(codes));
 }
 

@@ -18,6 +18,9 @@ constexpr long kNetWriteError = 335544727;
 constexpr long kShutdown = 335544528;           // database shutdown
 constexpr long kAttachmentShutdown = 335544856; // connection shutdown
 constexpr long kConnectionLost = 335545036;     // connection lost to database (isc_conn_lost)
+constexpr long kUnavailable = 335544375;        // unavailable database
+constexpr long kLogin = 335544472;              // user name and password are not defined
+constexpr long kIoError = 335544344;            // I/O error during "<operation>" operation for file
 } // namespace
 
 Error::Error(const QString& message, std::vector<long> codes)
@@ -44,6 +47,40 @@ bool Error::isConnectionLost() const
 {
     return hasCode(kNetworkError) || hasCode(kNetReadError) || hasCode(kNetWriteError) || hasCode(kShutdown)
            || hasCode(kAttachmentShutdown) || hasCode(kConnectionLost);
+}
+
+ConnectionFailure connectionFailureOf(const std::vector<long>& codes, const QString& engineText)
+{
+    const auto has = [&](long code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    if (has(kLogin))
+        return ConnectionFailure::Login;
+    if (has(kNetworkError) || has(kUnavailable))
+        return ConnectionFailure::Unreachable;
+    if (has(kNetReadError) || has(kNetWriteError) || has(kConnectionLost) || has(kAttachmentShutdown)
+        || has(kShutdown))
+        return ConnectionFailure::Lost;
+    // only opening a file: a failed write is no missing database
+    if (has(kIoError) && engineText.contains(QStringLiteral("\"open\""), Qt::CaseInsensitive))
+        return ConnectionFailure::NotFound;
+    return ConnectionFailure::None;
+}
+
+QString connectionFailureText(ConnectionFailure failure)
+{
+    switch (failure) {
+    case ConnectionFailure::None: break;
+    case ConnectionFailure::Unreachable: return QStringLiteral("无法连接到服务器，请检查网络或服务器是否已启动。");
+    case ConnectionFailure::Lost: return QStringLiteral("与服务器的连接已断开，请检查网络或服务器后重试。");
+    case ConnectionFailure::Login: return QStringLiteral("服务器拒绝登录，请检查服务器配置中的用户名和密码。");
+    case ConnectionFailure::NotFound: return QStringLiteral("无法打开数据库文件，请检查账套文件是否存在。");
+    }
+    return {};
+}
+
+QString userMessage(const std::vector<long>& codes, const QString& engineText)
+{
+    const QString sentence = connectionFailureText(connectionFailureOf(codes, engineText));
+    return sentence.isEmpty() ? engineText : sentence + QLatin1Char('\n') + engineText;
 }
 
 } // namespace fb

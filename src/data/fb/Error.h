@@ -27,4 +27,25 @@ private:
     std::vector<long> codes_;
 };
 
+// Failures of the connection itself, which a shop user can act on (start the
+// server, check the network or the settings) but would not understand in the
+// engine's English.
+enum class ConnectionFailure {
+    None,
+    Unreachable, // no server answers at the address
+    Lost,        // an open connection broke or the database was shut down
+    Login,       // the server refused the user name or password
+    NotFound,    // no database file at the path asked for
+};
+
+// Which connection failure the engine's codes (and, for a file that could
+// not be opened, its text) describe.
+ConnectionFailure connectionFailureOf(const std::vector<long>& codes, const QString& engineText);
+// The Chinese sentence for a failure; empty for None.
+QString connectionFailureText(ConnectionFailure failure);
+// The message of an engine error as the user reads it: for a connection
+// failure its sentence, then the engine's text as a detail line; otherwise
+// the engine's text.
+QString userMessage(const std::vector<long>& codes, const QString& engineText);
+
 } // namespace fb
