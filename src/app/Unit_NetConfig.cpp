@@ -55,13 +55,13 @@ TfrmNetConfig::TfrmNetConfig(const QString& programDir, QWidget* parent) : TfrmB
     layout->addLayout(buttons);
 
     // The lower part, shown by "更多(&M)...".
-    auto* more = new QGroupBox(this);
-    more->setObjectName(QStringLiteral("grpMore"));
-    auto* moreLayout = new QVBoxLayout(more);
-    edtUser = field(more, moreLayout, QStringLiteral("数据库用户名："), "edtUser");
-    edtPassword = field(more, moreLayout, QStringLiteral("SA用户密码："), "edtPassword");
+    grpMore = new QGroupBox(this);
+    grpMore->setObjectName(QStringLiteral("grpMore"));
+    auto* moreLayout = new QVBoxLayout(grpMore);
+    edtUser = field(grpMore, moreLayout, QStringLiteral("数据库用户名："), "edtUser");
+    edtPassword = field(grpMore, moreLayout, QStringLiteral("SA用户密码："), "edtPassword");
     edtPassword->setEchoMode(QLineEdit::Password);
-    layout->addWidget(more);
+    layout->addWidget(grpMore);
     layout->addStretch();
 
     connect(btnSave, &QPushButton::clicked, this, &TfrmNetConfig::saveClicked);
@@ -77,12 +77,16 @@ TfrmNetConfig::TfrmNetConfig(const QString& programDir, QWidget* parent) : TfrmB
     edtUser->setText(ini.value(Servercfg, LoginNetName).value_or(QStringLiteral("sa")));
     edtPassword->setText(SysSettings::decodePassword(ini.value(Servercfg, PWD).value_or(QStringLiteral("958"))));
     edtServer->setText(ini.value(Servercfg, ServerIP).value_or(QStringLiteral("127.0.0.1")));
+    grpMore->hide();
     setFixedSize(360, kShortHeight);
 }
 
 void TfrmNetConfig::moreClicked()
 {
-    setFixedSize(width(), height() == kShortHeight ? kTallHeight : kShortHeight);
+    // The short dialog hides the group rather than squeezing its fields.
+    const bool tall = height() == kShortHeight;
+    grpMore->setVisible(tall);
+    setFixedSize(width(), tall ? kTallHeight : kShortHeight);
 }
 
 void TfrmNetConfig::saveClicked()

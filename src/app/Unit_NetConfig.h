@@ -2,6 +2,7 @@
 
 #include "common/UnitBase.h"
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,6 +22,7 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnMore = nullptr;
+    QGroupBox* grpMore = nullptr; // user and password, shown by 更多
 
     void saveClicked();
     void moreClicked();

@@ -133,8 +133,9 @@ void TfrmBaseManager::ResetPage()
 
 void TfrmBaseManager::ShowRowCount()
 {
-    if (data_ && data_->isOpen())
-        lblCount->setText(QStringLiteral("当前%1条").arg(data_->rowCount()));
+    // a list that failed to open shows no rows, and says so
+    if (data_)
+        lblCount->setText(QStringLiteral("当前%1条").arg(data_->isOpen() ? data_->rowCount() : 0));
 }
 
 void TfrmBaseManager::loadPage()

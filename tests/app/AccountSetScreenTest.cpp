@@ -13,6 +13,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,10 +253,18 @@ TEST(ServerSettingsDialogs, LanSettingsHaveTheirOwnDefaultsChecksAndStorage)
     EXPECT_EQ(dialog.edtUser->text(), QStringLiteral("sa"));
     EXPECT_EQ(dialog.edtPassword->text(), QStringLiteral("958"));
     EXPECT_EQ(dialog.edtServer->text(), QStringLiteral("127.0.0.1"));
+    // the user and password appear whole with 更多, and are hidden, not squeezed, without it
+    EXPECT_TRUE(dialog.grpMore->isHidden());
     dialog.btnMore->click();
     EXPECT_EQ(dialog.height(), TfrmNetConfig::kTallHeight);
+    EXPECT_FALSE(dialog.grpMore->isHidden());
+    dialog.show();
+    for (QLineEdit* e : {dialog.edtUser, dialog.edtPassword})
+        EXPECT_GE(e->height(), e->sizeHint().height()) << e->objectName().toStdString();
     dialog.btnMore->click();
     EXPECT_EQ(dialog.height(), TfrmNetConfig::kShortHeight);
+    EXPECT_TRUE(dialog.grpMore->isHidden());
+    dialog.hide();
 
     struct Case {
         QLineEdit* empty;

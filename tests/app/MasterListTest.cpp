@@ -98,6 +98,16 @@ TEST_F(MasterList, PagingMovesOnePageAtATimeAndStopsAfterAnEmptyPage)
     EXPECT_EQ(w.lblPage->text(), QStringLiteral("第1页"));
 }
 
+TEST_F(MasterList, AFailedRefreshCountsNoRows)
+{
+    Warehouses w(t.dm);
+    EXPECT_EQ(w.lblCount->text(), QStringLiteral("当前3条"));
+    w.RefreshRecord(QStringLiteral(" WHERE NO_SUCH_COLUMN=1 "));
+    ui.expectErrorStartingWith(QStringLiteral("Dynamic SQL Error"));
+    EXPECT_TRUE(w.names().isEmpty());
+    EXPECT_EQ(w.lblCount->text(), QStringLiteral("当前0条"));
+}
+
 TEST_F(MasterList, KeywordSearchTakesQuotesLiterally)
 {
     t.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN) VALUES ('O''Neil仓', '李四')"));
