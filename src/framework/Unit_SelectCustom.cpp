@@ -39,9 +39,11 @@ TfrmSelectOneBase::TfrmSelectOneBase(Tdm& dm, const Setup& setup, QString baseSq
 void TfrmSelectOneBase::start()
 {
     setUpAdd();
-    loadClassTree();
-    // Loading selects the root; that choice lists everything.
-    classChosen(tvClass->rootItem());
+    // Loading selects the root; that choice lists everything. A tree that
+    // could not be read means the list cannot be either (the server is
+    // down, say): one message is enough.
+    if (loadClassTree())
+        classChosen(tvClass->rootItem());
     GetDBGridCol(dm_, objectName(), *grid);
     applyCaptions();
 }

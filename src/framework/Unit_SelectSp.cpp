@@ -151,9 +151,9 @@ void TfrmSelectMasterBase::applyCaptions()
     GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME=") + QuotedStr(setup_.captionTable));
 }
 
-void TfrmSelectMasterBase::loadClassTree()
+bool TfrmSelectMasterBase::loadClassTree()
 {
-    tvClass->load(dm_, setup_.classTable);
+    return tvClass->load(dm_, setup_.classTable);
 }
 
 void TfrmSelectMasterBase::RefreshRecord(const QString& sWhere)
@@ -391,11 +391,13 @@ bool TfrmSelectSp::addRecord(QWidget* parent)
 void TfrmSelectSp::prepare(const QString& AstrBillType)
 {
     FBillType = AstrBillType;
-    loadClassTree();
+    // A tree that could not be read means the list cannot be either (the
+    // server is down, say): one message is enough.
+    const bool treeLoaded = loadClassTree();
     if (bIsSnScan) {
         grid->refresh();
         showCounts();
-    } else {
+    } else if (treeLoaded) {
         RefreshRecord(QString());
     }
     GetDBGridCol(dm_, objectName(), *grid);

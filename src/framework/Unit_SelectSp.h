@@ -95,7 +95,8 @@ protected:
     virtual bool hasAddRecord() const = 0;
     // Builds the tree; whether a change of node or only a click lists rows
     // is the concrete picker's business.
-    void loadClassTree();
+    // False when the tree could not be read (the user has been told).
+    bool loadClassTree();
     void loadPage();
     void showCounts();
     void warnEmpty();

@@ -133,6 +133,17 @@ TEST_F(PickerGoods, ListsGoodsInUseWithTheStockOfTheChosenWarehouse)
     EXPECT_EQ(p.lblPageSize->text(), "每页50条");
 }
 
+TEST_F(PickerGoods, AnUnreadableTreeGivesOneMessageNotTwo)
+{
+    t.exec(QStringLiteral("DROP TABLE ZLSPCLASS"));
+    TfrmSelectSp p(t.dm);
+    p.prepare("XS");
+    const auto m = ui.takeMessage();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, MessageKind::Error);
+    ui.expectNothingMore();
+}
+
 TEST_F(PickerGoods, WithoutWarehouseTheStockColumnIsHiddenAndEveryQuantityIsZero)
 {
     TfrmSelectSp p(t.dm);
@@ -554,6 +565,26 @@ TEST_F(PickerPartners, QueryErrorIsReportedAndTheListStays)
         EXPECT_GT(m->text.size(), c.prefix.size());
         EXPECT_EQ(p->dataSet().rowCount(), 2);
         EXPECT_EQ(p->grid->rowCount(), 2);
+    }
+}
+
+// When the category tree cannot be read (the server went away, or here its
+// table), the list is not tried as well: one action, one message.
+TEST_F(PickerPartners, AnUnreadableTreeGivesOneMessageNotTwo)
+{
+    for (const char* table : {"ZLCUSTOMCLASS", "ZLEMPLOYEECLASS"})
+        t.exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    for (const bool employees : {false, true}) {
+        std::unique_ptr<TfrmSelectMasterBase> p;
+        if (employees)
+            p = std::make_unique<TfrmSelectEmp>(t.dm);
+        else
+            p = std::make_unique<TfrmSelectCustom>(t.dm);
+        const auto m = ui.takeMessage();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->kind, MessageKind::Error);
+        ui.expectNothingMore();
+        EXPECT_EQ(p->dataSet().rowCount(), 0);
     }
 }
 
