@@ -178,4 +178,17 @@ void createCatalogue(const QString& path, const QString& user)
     createFrom(path, user, catalogueSchema(), nullptr);
 }
 
+void fillAccountSet(fb::Database& db, const QString& reportFolder)
+{
+    SqlScript::run(db, accountSetSchema());
+    seedAccountSet(db);
+    if (!reportFolder.isEmpty())
+        addReportTemplates(db, reportFolder);
+}
+
+void fillCatalogue(fb::Database& db)
+{
+    SqlScript::run(db, catalogueSchema());
+}
+
 } // namespace TemplateBuilder

@@ -20,6 +20,10 @@ inline constexpr auto kCatalogueFileName = "MUTILDB.FDB";
 // kind, order, name and file of each), none when empty.
 void createAccountSetTemplate(const QString& path, const QString& user, const QString& reportFolder = {});
 void createCatalogue(const QString& path, const QString& user);
+// The same contents written into a database just created elsewhere (on a
+// server): the schema and starting rows of an account set, or the catalogue.
+void fillAccountSet(fb::Database& db, const QString& reportFolder = {});
+void fillCatalogue(fb::Database& db);
 
 // The rows a new account set starts with: the administrator, the module
 // catalogue (and the administrator's copy of it), the company row and the

@@ -79,6 +79,8 @@ ServiceSettings ServiceSettings::load(const QString& path)
 
     s.backupDir = folder(base, text(ini, u"BackupDir", s.dataDir + QStringLiteral("Backup/")));
     s.tempDir = folder(base, text(ini, u"TempDir", s.backupDir + QStringLiteral("Temp/")));
+    s.reportTemplatesDir = folder(base, text(ini, u"ReportTemplates",
+                                             QCoreApplication::applicationDirPath() + QStringLiteral("/ReportTemplates/")));
     makeFolder(s.backupDir, u"BackupDir");
     makeFolder(s.tempDir, u"TempDir");
     return s;

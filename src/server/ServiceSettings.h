@@ -15,6 +15,9 @@ struct ServiceSettings {
     QString firebirdPort;     // FirebirdPort, default 3050
     QString backupDir;        // BackupDir, default DataDir + "Backup/": backups taken by "bak"
     QString tempDir;          // TempDir, default BackupDir + "Temp/": transient copies for "DBK"
+    // ReportTemplates, default "ReportTemplates/" beside the program: the
+    // starting print templates a new account set gets (templates.tsv).
+    QString reportTemplatesDir;
 
     // holmsale-server.ini beside the executable.
     static QString defaultPath();

@@ -1,9 +1,12 @@
 // holmsale-server: the service beside the Firebird server of the LAN and
 // cloud kinds. It tells workstations where the account sets lie ("dir"),
-// takes backups on the server ("bak") and sends backups down ("DBK").
+// takes backups on the server ("bak") and sends backups down ("DBK"). With a
+// command it manages the account sets instead (AdminCommands.h).
 //
-//   holmsale-server [--config <file>]     (default: holmsale-server.ini beside the program)
+//   holmsale-server [--config <file>] [init | add <name> [--note <text>] | remove <name> | list | passwd <name>]
+//   (default settings file: holmsale-server.ini beside the program)
 
+#include "server/AdminCommands.h"
 #include "server/RequestListener.h"
 #include "server/RequestLog.h"
 #include "server/ServiceSettings.h"
@@ -14,9 +17,65 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <exception>
 
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A line typed at the terminal without echo, or read from a pipe.
+QString readSecret(const QString& prompt)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "%s", prompt.toUtf8().constData());
+        std::fflush(stderr);
+        ::tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line.push_back(static_cast<char>(c));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+int runCommand(const QString& configFile, const QStringList& args)
+{
+    if (!AdminCommands::isCommand(args)) {
+        std::fprintf(stderr, "%s\n", AdminCommands::usage().toUtf8().constData());
+        return 2;
+    }
+    ServiceSettings settings;
+    try {
+        settings = ServiceSettings::load(configFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "holmsale-server: %s\n", e.what());
+        return 2;
+    }
+    AdminCommands::Terminal terminal;
+    terminal.say = [](const QString& line) {
+        std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    terminal.warn = [](const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); };
+    terminal.ask = readSecret;
+    terminal.env = [](const char* name) { return qEnvironmentVariable(name); };
+    return AdminCommands::run(settings, args, terminal);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,7 +93,12 @@ int main(int argc, char** argv)
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("设置文件"), QStringLiteral("file"),
                                           ServiceSettings::defaultPath());
     parser.addOption(configOption);
+    parser.addPositionalArgument(QStringLiteral("命令"), QStringLiteral("init、add、remove、list 或 passwd；不带命令时运行服务"));
+    // "add 名称 --note 说明": what follows the command is the command's own
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        return runCommand(parser.value(configOption), parser.positionalArguments());
 
     RequestLog log(stdout);
     ServiceSettings settings;

@@ -1,0 +1,189 @@
+// The account-set commands of holmsale-server, run as the real program
+// against the loopback Firebird server, the way a shop's IT person runs them.
+
+#include "data/PasswordHash.h"
+#include "data/fb/Error.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+#include "support/ServerSuite.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class AdminCommands : public ServerSuite {
+protected:
+    AdminCommands()
+    {
+        folder = QStringLiteral("admin%1/").arg(++made);
+        dataDir = server->dataDir() + folder;
+        QDir().mkpath(dataDir);
+        QFile settings(dir.filePath(QStringLiteral("holmsale-server.ini")));
+        settings.open(QIODevice::WriteOnly);
+        settings.write(QStringLiteral("[Service]\nDataDir=%1\nFirebirdHost=%2\nFirebirdPort=%3\n")
+                           .arg(dataDir, server->host(), server->port())
+                           .toUtf8());
+        config = settings.fileName();
+    }
+
+    // Runs one command; `input` is what the terminal types (passwords).
+    Outcome run(const QStringList& args, const QString& input = {}, bool withPassword = true)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), server->user());
+        if (withPassword)
+            env.insert(QStringLiteral("ISC_PASSWORD"), server->password());
+        else
+            env.remove(QStringLiteral("ISC_PASSWORD"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(HOLM_SERVER_BINARY), QStringList{QStringLiteral("--config"), config} + args);
+        p.write(input.toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    fb::Database open(const QString& file) { return fb::Database::attach(server->params(folder + file)); }
+
+    fb::Value scalar(fb::Database& db, const QString& sql, const fb::Params& params = {})
+    {
+        fb::Transaction tr(db);
+        const auto row = fb::queryOne(tr, sql, params);
+        tr.commit();
+        return row ? (*row)[0] : fb::Value();
+    }
+
+    static inline int made = 0;
+    QTemporaryDir dir;
+    QString folder; // in the server's data folder
+    QString dataDir;
+    QString config;
+};
+
+TEST_F(AdminCommands, InitMakesTheCatalogueOnceWithTheCloudTable)
+{
+    Outcome first = run({QStringLiteral("init")});
+    EXPECT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out.trimmed(), QStringLiteral("已建立账套目录：%1Mutildb.FDB").arg(dataDir));
+    // the tests' server runs as the tests' user, who owns the file
+    EXPECT_EQ(QFile::permissions(dataDir + QStringLiteral("Mutildb.FDB")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    Outcome again = run({QStringLiteral("init")});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out.trimmed(), QStringLiteral("账套目录已存在：%1Mutildb.FDB，未作改动。").arg(dataDir));
+
+    fb::Database catalogue = open(QStringLiteral("Mutildb.FDB"));
+    // the cloud kind's own list statement reads it
+    fb::Transaction tr(catalogue);
+    EXPECT_TRUE(fb::query(tr,
+                          QStringLiteral("SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, "
+                                         "ZlCustom b where a.UID=b.iID AND b.UKEY=:key"),
+                          {{QStringLiteral("key"), QStringLiteral("x")}})
+                    .empty());
+    tr.commit();
+}
+
+TEST_F(AdminCommands, AddListPasswdAndRemoveAnAccountSet)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    const QString typed = QStringLiteral("秘密1\n秘密1\n");
+    Outcome added = run({QStringLiteral("add"), QStringLiteral("门店A"), QStringLiteral("--note"), QStringLiteral("主店 账")},
+                        typed);
+    ASSERT_EQ(added.code, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out.trimmed(), QStringLiteral("已建立账套“门店A”：%1门店A.FDB").arg(dataDir));
+
+    Outcome listed = run({QStringLiteral("list")});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.out.trimmed(),
+              QStringLiteral("门店A\t%1\t主店 账").arg(QDate::currentDate().toString(Qt::ISODate)));
+    {
+        fb::Database catalogue = open(QStringLiteral("Mutildb.FDB"));
+        EXPECT_TRUE(PasswordHash::verify(QStringLiteral("秘密1"),
+                                         scalar(catalogue, QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE")).toString()));
+        fb::Database shop = open(QStringLiteral("门店A.FDB"));
+        EXPECT_EQ(scalar(shop, QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE='admin'")).toInt(), 1);
+        EXPECT_GT(scalar(shop, QStringLiteral("SELECT COUNT(*) FROM REPORTS")).toInt(), 0);
+    }
+
+    // a second add of the name, in any letter case, changes nothing
+    Outcome again = run({QStringLiteral("add"), QStringLiteral("门店a")}, typed);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err.trimmed(), QStringLiteral("账套“门店a”已存在，未作改动。"));
+
+    Outcome passwd = run({QStringLiteral("passwd"), QStringLiteral("门店A")}, QStringLiteral("新的\n新的\n"));
+    EXPECT_EQ(passwd.code, 0) << passwd.err.toStdString();
+    {
+        fb::Database catalogue = open(QStringLiteral("Mutildb.FDB"));
+        EXPECT_TRUE(PasswordHash::verify(QStringLiteral("新的"),
+                                         scalar(catalogue, QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE")).toString()));
+    }
+
+    // not while a workstation is in it
+    {
+        fb::Database workstation = open(QStringLiteral("门店A.FDB"));
+        Outcome busy = run({QStringLiteral("remove"), QStringLiteral("门店A")});
+        EXPECT_EQ(busy.code, 1);
+        EXPECT_TRUE(busy.err.startsWith(QStringLiteral("账套“门店A”正在使用（1 个连接），不能删除。"))) << busy.err.toStdString();
+        EXPECT_TRUE(QFile::exists(dataDir + QStringLiteral("门店A.FDB")));
+    }
+    Outcome removed = run({QStringLiteral("remove"), QStringLiteral("门店A")});
+    EXPECT_EQ(removed.code, 0) << removed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("门店A.FDB")));
+    Outcome twice = run({QStringLiteral("remove"), QStringLiteral("门店A")});
+    EXPECT_EQ(twice.code, 0);
+    EXPECT_EQ(twice.out.trimmed(), QStringLiteral("没有账套“门店A”，未作改动。"));
+    EXPECT_EQ(run({QStringLiteral("list")}).out.trimmed(), QStringLiteral("账套目录中没有账套。"));
+}
+
+TEST_F(AdminCommands, RefusalsLeaveNothingBehind)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    struct Case {
+        QStringList args;
+        QString input;
+        int code;
+        QString message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("add"), QStringLiteral("../x")}, QStringLiteral("a\na\n"), 2,
+         QStringLiteral("账套名称不能为空，也不能包含 \\ / : * ? \" < > | 或“..”。")},
+        {{QStringLiteral("add"), QStringLiteral("a:b")}, QStringLiteral("a\na\n"), 2,
+         QStringLiteral("账套名称不能为空，也不能包含 \\ / : * ? \" < > | 或“..”。")},
+        {{QStringLiteral("add"), QStringLiteral("holmsale")}, QStringLiteral("a\na\n"), 2,
+         QStringLiteral("“holmsale”为系统使用的名称，请换一个账套名称。")},
+        {{QStringLiteral("add"), QStringLiteral("B")}, QStringLiteral("a\nb\n"), 1,
+         QStringLiteral("两次输入的账套密码不一致。")},
+        {{QStringLiteral("add"), QStringLiteral("B")}, QStringLiteral("\n"), 1, QStringLiteral("账套密码不能为空。")},
+        {{QStringLiteral("passwd"), QStringLiteral("无此账套")}, QString(), 1, QStringLiteral("没有账套“无此账套”。")},
+        {{QStringLiteral("rename"), QStringLiteral("B")}, QString(), 2, QString()},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args, c.input);
+        EXPECT_EQ(o.code, c.code) << c.args.join(u' ').toStdString();
+        if (!c.message.isEmpty())
+            EXPECT_EQ(o.err.trimmed(), c.message) << c.args.join(u' ').toStdString();
+    }
+    EXPECT_EQ(QDir(dataDir).entryList(QDir::Files), QStringList{QStringLiteral("Mutildb.FDB")});
+    EXPECT_EQ(run({QStringLiteral("list")}).out.trimmed(), QStringLiteral("账套目录中没有账套。"));
+
+    // a wrong administrator password is refused in Chinese first
+    const Outcome refused = run({QStringLiteral("list")}, QStringLiteral("wrong\n"), false);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("无法读取账套目录：服务器拒绝登录"))) << refused.err.toStdString();
+}
+
+} // namespace
