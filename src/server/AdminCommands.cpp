@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,8 @@ public:
     int remove(const QString& name);
     int list();
     int passwd(const QString& name);
+    int cloudKeyAdd(const QString& customer, const QString& host, const QStringList& accountSets);
+    int cloudKeyList();
 
 private:
     Admin admin()
@@ -299,12 +302,90 @@ int Command::passwd(const QString& typedName)
     return 0;
 }
 
+int Command::cloudKeyAdd(const QString& customer, const QString& host, const QStringList& accountSets)
+{
+    bool ok = false;
+    const int id = customer.toInt(&ok);
+    if (!ok || id <= 0 || host.trimmed().isEmpty() || host.contains(u' ')) {
+        t_.warn(usage());
+        return 2;
+    }
+    try {
+        fb::Database list = catalogue();
+        QString key;
+        {
+            fb::Transaction tr(list, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+            if (const auto row = fb::queryOne(tr, QStringLiteral("SELECT UKEY FROM ZLCUSTOM WHERE IID=:id"),
+                                              {{QStringLiteral("id"), id}}))
+                key = (*row)[0].toString().trimmed();
+            tr.commit();
+        }
+        fb::Transaction tr(list);
+        if (key.isEmpty()) {
+            // The key is what the customer's workstations paste: their label,
+            // a token nobody can guess, the address and the database password
+            // they connect with (as the cloud kind reads it).
+            const QString password = t_.ask(QStringLiteral("云端工作站连接 Firebird 所用的密码："));
+            if (password.isEmpty() || password.contains(u' ')) {
+                t_.warn(QStringLiteral("密码不能为空，也不能包含空格。"));
+                return 1;
+            }
+            const QString token = QString::number(QRandomGenerator::system()->generate64(), 16);
+            key = QString::fromLatin1(
+                QStringLiteral("客户%1 %1 %2 %3 %4").arg(id).arg(token, host.trimmed(), password).toUtf8().toBase64());
+            fb::execute(tr, QStringLiteral("INSERT INTO ZLCUSTOM (IID, UKEY, CUSNAME) VALUES (:id, :key, :name)"),
+                        {{QStringLiteral("id"), id},
+                         {QStringLiteral("key"), key},
+                         {QStringLiteral("name"), QStringLiteral("客户%1").arg(id)}});
+        }
+        for (const QString& name : accountSets) {
+            const qint64 changed =
+                fb::execute(tr, QStringLiteral("UPDATE MUTILDBTABLE SET UID=:id WHERE UPPER(TRIM(DBNAME))=UPPER(:n)"),
+                            {{QStringLiteral("id"), id}, {QStringLiteral("n"), name.trimmed()}});
+            if (changed == 0) {
+                t_.warn(QStringLiteral("没有账套“%1”，未作改动。").arg(name.trimmed()));
+                return 1; // rolled back with the transaction
+            }
+        }
+        tr.commit();
+        t_.say(QStringLiteral("客户 %1 的云端密匙（填入工作站的云端设置）：").arg(id));
+        t_.say(key);
+    } catch (const fb::Error& e) {
+        t_.warn(QStringLiteral("设置云端密匙失败：") + e.message());
+        return 1;
+    }
+    return 0;
+}
+
+int Command::cloudKeyList()
+{
+    try {
+        fb::Database list = catalogue();
+        fb::Transaction tr(list, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+        const auto keys = fb::query(tr, QStringLiteral("SELECT IID, UKEY FROM ZLCUSTOM ORDER BY IID"));
+        for (const fb::Row& k : keys) {
+            QStringList names;
+            for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT DBNAME FROM MUTILDBTABLE WHERE UID=:id ORDER BY ID"),
+                                              {{QStringLiteral("id"), k[0].toInt()}}))
+                names << r[0].toString().trimmed();
+            t_.say(QStringLiteral("%1\t%2\t%3").arg(k[0].toInt()).arg(names.join(u','), k[1].toString().trimmed()));
+        }
+        tr.commit();
+        if (keys.empty())
+            t_.say(QStringLiteral("还没有云端密匙。"));
+    } catch (const fb::Error& e) {
+        t_.warn(QStringLiteral("无法读取账套目录：") + e.message());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool isCommand(const QStringList& args)
 {
     static const QStringList commands = {QStringLiteral("init"), QStringLiteral("add"), QStringLiteral("remove"),
-                                         QStringLiteral("list"), QStringLiteral("passwd")};
+                                         QStringLiteral("list"), QStringLiteral("passwd"), QStringLiteral("cloud-key")};
     return !args.isEmpty() && commands.contains(args.front());
 }
 
@@ -318,6 +399,9 @@ QString usage()
         "  remove 账套名称            删除没有工作站连接的账套\n"
         "  list                       列出账套\n"
         "  passwd 账套名称            修改账套密码\n"
+        "  cloud-key add 客户编号 服务器地址 [账套名称 ...]\n"
+        "                             云端客户的密匙（已有则沿用），并把账套归于该客户\n"
+        "  cloud-key list             列出云端客户、其账套和密匙\n"
         "Firebird 管理员：环境变量 ISC_USER（默认 SYSDBA）与 ISC_PASSWORD（未设置时询问）。");
 }
 
@@ -334,6 +418,10 @@ int run(const ServiceSettings& settings, const QStringList& args, const Terminal
         return c.remove(rest[0]);
     if (command == u"passwd" && rest.size() == 1)
         return c.passwd(rest[0]);
+    if (command == u"cloud-key" && rest.value(0) == u"add" && rest.size() >= 3)
+        return c.cloudKeyAdd(rest[1], rest[2], rest.mid(3));
+    if (command == u"cloud-key" && rest.value(0) == u"list" && rest.size() == 1)
+        return c.cloudKeyList();
     if (command == u"add" && (rest.size() == 1 || (rest.size() == 3 && rest[1] == u"--note")))
         return c.add(rest[0], rest.value(2));
     terminal.warn(usage());

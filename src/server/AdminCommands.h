@@ -14,6 +14,10 @@ struct ServiceSettings;
 //   remove <name>           an account set nobody is connected to
 //   list                    the account sets of the catalogue
 //   passwd <name>           a new password for an account set
+//   cloud-key add <customer id> <host> [<name> ...]
+//                           the key a cloud customer's workstations paste (kept
+//                           when there is one) and which account sets are theirs
+//   cloud-key list          the customers, their account sets and keys
 //
 // Databases are created and dropped through the Firebird server (so the
 // server's user owns the files), as the Firebird administrator named by

@@ -1,6 +1,8 @@
 // The account-set commands of holmsale-server, run as the real program
 // against the loopback Firebird server, the way a shop's IT person runs them.
 
+#include "app/AccountSets.h"
+#include "data/CloudKey.h"
 #include "data/PasswordHash.h"
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
@@ -147,6 +149,52 @@ TEST_F(AdminCommands, AddListPasswdAndRemoveAnAccountSet)
     EXPECT_EQ(twice.code, 0);
     EXPECT_EQ(twice.out.trimmed(), QStringLiteral("没有账套“门店A”，未作改动。"));
     EXPECT_EQ(run({QStringLiteral("list")}).out.trimmed(), QStringLiteral("账套目录中没有账套。"));
+}
+
+TEST_F(AdminCommands, CloudKeyIsListedByTheWorkstationsQuery)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    for (const char* name : {"云店一", "云店二", "本地店"})
+        ASSERT_EQ(run({QStringLiteral("add"), QString::fromUtf8(name)}, QStringLiteral("p\np\n")).code, 0);
+
+    Outcome made = run({QStringLiteral("cloud-key"), QStringLiteral("add"), QStringLiteral("7"),
+                        QStringLiteral("shop.example.com"), QStringLiteral("云店一"), QStringLiteral("云店二")},
+                       server->password() + QLatin1Char('\n'));
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    const QStringList lines = made.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("客户 7 的云端密匙（填入工作站的云端设置）："));
+    const QString key = lines[1];
+    const auto target = decodeCloudKey(key);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->host, QStringLiteral("shop.example.com"));
+    EXPECT_EQ(target->password, server->password());
+
+    // what the cloud kind lists for that key
+    AppContext app;
+    app.dbType = SysSettings::DbCloud;
+    app.cloudKey = key;
+    fb::Database catalogue = open(QStringLiteral("Mutildb.FDB"));
+    QStringList names;
+    for (const AccountSetRow& r : AccountSets::list(catalogue, app))
+        names << r.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("云店一"), QStringLiteral("云店二")}));
+
+    // again: the same key, one more account set
+    Outcome again = run({QStringLiteral("cloud-key"), QStringLiteral("add"), QStringLiteral("7"),
+                         QStringLiteral("shop.example.com"), QStringLiteral("本地店")});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out.trimmed().split(QLatin1Char('\n')).value(1), key);
+    Outcome listed = run({QStringLiteral("cloud-key"), QStringLiteral("list")});
+    EXPECT_EQ(listed.out.trimmed(), QStringLiteral("7\t云店一,云店二,本地店\t") + key);
+
+    // an unknown account set changes nothing
+    Outcome unknown = run({QStringLiteral("cloud-key"), QStringLiteral("add"), QStringLiteral("8"),
+                           QStringLiteral("shop.example.com"), QStringLiteral("无此店")},
+                          QStringLiteral("pw\n"));
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(unknown.err.trimmed(), QStringLiteral("没有账套“无此店”，未作改动。"));
+    EXPECT_EQ(run({QStringLiteral("cloud-key"), QStringLiteral("list")}).out.trimmed(), listed.out.trimmed());
 }
 
 TEST_F(AdminCommands, RefusalsLeaveNothingBehind)
