@@ -1,13 +1,16 @@
 // The account-set commands of holmsale-server, run as the real program
 // against the loopback Firebird server, the way a shop's IT person runs them.
 
+#include "ServiceProcess.h"
 #include "app/AccountSets.h"
+#include "data/UnitDm.h"
 #include "data/CloudKey.h"
 #include "data/PasswordHash.h"
 #include "data/fb/Error.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 #include "support/ServerSuite.h"
+#include "support/TestProgramFolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -195,6 +198,61 @@ TEST_F(AdminCommands, CloudKeyIsListedByTheWorkstationsQuery)
     EXPECT_EQ(unknown.code, 1);
     EXPECT_EQ(unknown.err.trimmed(), QStringLiteral("没有账套“无此店”，未作改动。"));
     EXPECT_EQ(run({QStringLiteral("cloud-key"), QStringLiteral("list")}).out.trimmed(), listed.out.trimmed());
+}
+
+// Two LAN workstations and a cloud one enter what the commands alone made.
+TEST_F(AdminCommands, WorkstationsLogInToWhatTheCommandsMade)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    for (const char* name : {"门店A", "门店B"})
+        ASSERT_EQ(run({QStringLiteral("add"), QString::fromUtf8(name)}, QStringLiteral("p\np\n")).code, 0);
+    const Outcome keyed = run({QStringLiteral("cloud-key"), QStringLiteral("add"), QStringLiteral("7"), server->host(),
+                               QStringLiteral("门店B")},
+                              server->password() + QLatin1Char('\n'));
+    ASSERT_EQ(keyed.code, 0) << keyed.err.toStdString();
+    const QString key = keyed.out.trimmed().split(QLatin1Char('\n')).value(1);
+    ServiceProcess service(QStringLiteral("[Service]\nDataDir=%1\nBindAddress=127.0.0.1\nPort={port}\n"
+                                          "FirebirdHost=%2\nFirebirdPort=%3\n")
+                               .arg(dataDir, server->host(), server->port()));
+    ASSERT_TRUE(service.start()) << service.log().toStdString();
+
+    struct Workstation {
+        int kind; // SysSettings::DbLanServer, DbCloud
+        QString accountSet;
+        QStringList listed;
+    };
+    const Workstation workstations[] = {
+        {SysSettings::DbLanServer, QStringLiteral("门店A"), {QStringLiteral("门店A"), QStringLiteral("门店B")}},
+        {SysSettings::DbLanServer, QStringLiteral("门店B"), {QStringLiteral("门店A"), QStringLiteral("门店B")}},
+        {SysSettings::DbCloud, QStringLiteral("门店B"), {QStringLiteral("门店B")}},
+    };
+    for (const Workstation& w : workstations) {
+        SCOPED_TRACE(w.accountSet.toStdString());
+        resetAppContext();
+        TestProgramFolder folder;
+        AppContext& app = appContext();
+        app.programDir = folder.path();
+        app.settings = SysSettings::readDefaults(folder.path());
+        app.settings.serverIP = server->host();
+        app.settings.serverPort = server->port();
+        app.settings.loginNetName = server->user();
+        app.settings.pwd = server->password();
+        app.settings.cloudPort = server->port();
+        app.settings.ukey = key;
+        app.settings.servicePort = QString::number(service.port());
+        app.dbType = w.kind;
+        app.catalogue = AccountSets::openCatalogue(app);
+        QStringList names;
+        for (const AccountSetRow& r : AccountSets::list(app.catalogue, app))
+            names << r.name;
+        EXPECT_EQ(names, w.listed);
+        app.accountSetName = w.accountSet;
+        Tdm dm;
+        dm.DataModuleCreate();
+        EXPECT_TRUE(dm.HaveValue(QStringLiteral("ZLUSERINFO"), QStringLiteral("USERCODE"), QStringLiteral("admin")));
+        dm.DataModuleDestroy();
+    }
+    resetAppContext();
 }
 
 TEST_F(AdminCommands, RefusalsLeaveNothingBehind)
