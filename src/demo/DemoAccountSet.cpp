@@ -111,6 +111,17 @@ Decimal level(int value, const PickedGoods& g)
     return whole(dear(g) ? std::max(1, value * 2 / 5) : value);
 }
 
+// The partner columns every bill header with a partner has.
+template <typename Header>
+void namePartner(Header& h, const Partner& p)
+{
+    h.cusCode = p.code;
+    h.cusName = p.name;
+    h.cusAddr = p.addr;
+    h.cusPhone = p.phone;
+    h.cusMan = p.man;
+}
+
 // How many of a goods item a line takes.
 struct Want {
     PickedGoods goods;
@@ -334,11 +345,7 @@ private:
         h.billCode = newCode(kind, day);
         h.billType = kind.code;
         h.date = day;
-        h.cusCode = party.partner->code;
-        h.cusName = party.partner->name;
-        h.cusAddr = party.partner->addr;
-        h.cusPhone = party.partner->phone;
-        h.cusMan = party.partner->man;
+        namePartner(h, *party.partner);
         h.billMan = party.employee;
         h.ckName = party.warehouse;
         h.moneyType = party.moneyType;
@@ -377,13 +384,8 @@ private:
         h.billCode = newCode(kind, day);
         h.date = day;
         h.billMan = DemoShop::employees()[5].name;
-        if (party.partner) {
-            h.cusCode = party.partner->code;
-            h.cusName = party.partner->name;
-            h.cusAddr = party.partner->addr;
-            h.cusPhone = party.partner->phone;
-            h.cusMan = party.partner->man;
-        }
+        if (party.partner)
+            namePartner(h, *party.partner);
         h.inOutType = party.type;
         h.billNote = party.note;
         if (kind.movement == BillKinds::Movement::Transfer) {

@@ -76,6 +76,19 @@ private:
                         .arg(path));
     }
 
+    // A database created by a command that then failed: dropped again.
+    void dropUnfinished(fb::Database& db, const QString& path)
+    {
+        if (!db.isValid())
+            return;
+        try {
+            db.ensureAttached();
+            db.dropDatabase();
+        } catch (const fb::Error&) {
+            t_.warn(QStringLiteral("请手工删除不完整的文件 %1。").arg(path));
+        }
+    }
+
     // A new password, typed twice; nothing when the two differ or it is empty.
     std::optional<QString> newPassword()
     {
@@ -140,14 +153,7 @@ int Command::init()
         db.detach();
     } catch (const fb::Error& e) {
         t_.warn(QStringLiteral("建立账套目录失败：") + e.message());
-        if (db.isValid()) {
-            try {
-                db.ensureAttached();
-                db.dropDatabase();
-            } catch (const fb::Error&) {
-                t_.warn(QStringLiteral("请手工删除不完整的文件 %1。").arg(path));
-            }
-        }
+        dropUnfinished(db, path);
         return 1;
     }
     ownerOnly(path);
@@ -195,14 +201,7 @@ int Command::add(const QString& typedName, const QString& note)
     } catch (const fb::Error& e) {
         t_.warn(QStringLiteral("建立账套失败：") + e.message());
         // without its catalogue row nobody could use nor delete the copy
-        if (db.isValid()) {
-            try {
-                db.ensureAttached();
-                db.dropDatabase();
-            } catch (const fb::Error&) {
-                t_.warn(QStringLiteral("请手工删除不完整的文件 %1。").arg(path));
-            }
-        }
+        dropUnfinished(db, path);
         return 1;
     }
     ownerOnly(path);
