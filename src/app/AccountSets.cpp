@@ -202,7 +202,7 @@ QString freeDemoName(fb::Database& catalogue, const AppContext& app)
 bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& lastDay)
 {
     QString name;
-    QString failure;
+    std::optional<QString> failure;
     {
         WaitWindow wait(QStringLiteral("正在建立演示账套，请稍候......"));
         // Built under a name no list shows, so a failed or interrupted build
@@ -249,8 +249,8 @@ bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& las
         if (!building.isEmpty())
             QFile::remove(building);
     }
-    if (!failure.isNull()) {
-        ShowError(QStringLiteral("建立演示账套失败。") + failure);
+    if (failure) {
+        ShowError(QStringLiteral("建立演示账套失败。") + *failure);
         return false;
     }
     ShowInfo(QStringLiteral("建立演示账套成功：“%1”。选中它后点“登陆账套”即可查看。").arg(name));

@@ -12,6 +12,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TestProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -111,6 +112,18 @@ TEST_F(AccountSetScreen, NewAccountSetNamesAreCheckedBeforeAnyCopy)
     EXPECT_TRUE(QFile::exists(folder.dataDir() + QStringLiteral("门店A.FDB")));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("escape.FDB")));
     EXPECT_EQ(screen.grid->item(0, 0)->text(), QStringLiteral("门店A"));
+}
+
+TEST_F(AccountSetScreen, AFailedDemoLeavesNothingBehind)
+{
+    TfrmSelectDB screen(app);
+    ASSERT_TRUE(screen.openCatalogue());
+    ASSERT_FALSE(screen.btnDemo->isHidden());
+    QFile::remove(folder.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName));
+    screen.btnDemo->click();
+    ui.expectError(QStringLiteral("建立演示账套失败。无法复制账套模板。"));
+    EXPECT_TRUE(screen.rows().empty());
+    EXPECT_EQ(QDir(folder.dataDir()).entryList({QStringLiteral("演示账套*")}, QDir::Files), QStringList());
 }
 
 TEST_F(AccountSetScreen, EnteringNeedsAnAccountSetButNoPassword)
@@ -241,6 +254,7 @@ TEST_F(AccountSetScreen, ServerKindsHideTheManagementButtons)
     EXPECT_FALSE(screen.btnAdd->isVisibleTo(&screen));
     EXPECT_FALSE(screen.btnDel->isVisibleTo(&screen));
     EXPECT_FALSE(screen.btnPwd->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.btnDemo->isVisibleTo(&screen));
 }
 
 TEST(ServerSettingsDialogs, LanSettingsHaveTheirOwnDefaultsChecksAndStorage)
