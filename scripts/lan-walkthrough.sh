@@ -14,19 +14,29 @@ server=${HOLM_SERVER_BINARY:-build/src/server/holmsale-server}
 engine=/usr/lib/x86_64-linux-gnu/firebird/3.0
 work=$(mktemp -d)
 fbpid=""; svcpid=""
+# Stops a child: SIGTERM, then SIGKILL after ten seconds.
+stop() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$svcpid" ] && kill "$svcpid" 2>/dev/null && wait "$svcpid" 2>/dev/null || true
-  [ -n "$fbpid" ] && kill "$fbpid" 2>/dev/null && wait "$fbpid" 2>/dev/null || true
+  stop "$svcpid"
+  stop "$fbpid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 step() { printf '\n== %s\n' "$*"; }
 fail() { echo "walkthrough failed: $*" >&2; exit 1; }
-# a loopback port nobody answers on
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# a loopback port nobody answers on, below the range the system hands out
+# (other programs on the machine may be given one of those meanwhile)
 freeport() {
   local p
-  for p in $(shuf -i 20000-60000 -n 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
+  for p in $(shuf -i 20000-32000 -n 100); do
+    listening "$p" || { echo "$p"; return; }
   done
   fail "no free port"
 }
@@ -49,7 +59,9 @@ password=walk$RANDOM$RANDOM
 echo "CREATE OR ALTER USER SYSDBA PASSWORD '$password' USING PLUGIN Srp; COMMIT; EXIT;" |
   isql-fb -q -user SYSDBA "$root/security3.fdb" >/dev/null
 /usr/sbin/firebird >"$work/firebird.log" 2>&1 & fbpid=$!
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$fbport") 2>/dev/null && break; sleep 0.1; done
+# wait until it listens (a loaded machine may take a while)
+for _ in $(seq 600); do listening "$fbport" && break; kill -0 "$fbpid" 2>/dev/null || break; sleep 0.1; done
+listening "$fbport" || { cat "$work/firebird.log" >&2; fail "the Firebird server did not start"; }
 
 step "2. Service settings"
 svcport=$(freeport)
@@ -83,7 +95,8 @@ admin cloud-key list
 
 step "6. The service"
 "$server" --config "$work/holmsale-server.ini" >"$work/service.log" 2>&1 & svcpid=$!
-for _ in $(seq 100); do grep -q "服务已启动" "$work/service.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q "服务已启动" "$work/service.log" && break; sleep 0.1; done
+grep -q "服务已启动" "$work/service.log" || { cat "$work/service.log" >&2; fail "the service did not start"; }
 exec 3<>"/dev/tcp/127.0.0.1/$svcport"
 printf 'dir\r\n' >&3
 IFS= read -r -t 5 dir <&3 || true
