@@ -62,19 +62,15 @@ int main(int argc, char** argv)
     const QString programDir = folder.path() + QLatin1Char('/');
     QDir(programDir).mkpath(QStringLiteral("Data"));
     QDir(programDir).mkpath(QStringLiteral("Backup"));
-    if (!copyInto(templates + QString::fromLatin1(TemplateBuilder::kTemplateFileName),
-                  programDir + QStringLiteral("Data/演示账套.FDB"))
-        || !copyInto(templates + QString::fromLatin1(TemplateBuilder::kCatalogueFileName),
-                     programDir + QStringLiteral("Data/") + QString::fromLatin1(TemplateBuilder::kCatalogueFileName))) {
-        std::fprintf(stderr, "screenshot: cannot copy the template databases\n");
+    if (!copyInto(templates + QString::fromLatin1(TemplateBuilder::kCatalogueFileName),
+                  programDir + QStringLiteral("Data/") + QString::fromLatin1(TemplateBuilder::kCatalogueFileName))) {
+        std::fprintf(stderr, "screenshot: cannot copy the catalogue\n");
         return 1;
     }
-
     try {
-        fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(
-            programDir + QStringLiteral("Data/演示账套.FDB"), SysSettings::readDefaults(QString()).localUser));
-        DemoAccountSet::fill(db, DemoAccountSet::Options{});
-        db.detach();
+        DemoAccountSet::writeFile(templates + QString::fromLatin1(TemplateBuilder::kTemplateFileName),
+                                  programDir + QStringLiteral("Data/演示账套.FDB"),
+                                  SysSettings::readDefaults(QString()).localUser, DemoAccountSet::Options{});
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "screenshot: the demo account set failed: %s\n", qPrintable(e.message()));
         return 1;

@@ -205,39 +205,23 @@ bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& las
     std::optional<QString> failure;
     {
         WaitWindow wait(QStringLiteral("正在建立演示账套，请稍候......"));
-        // Built under a name no list shows, so a failed or interrupted build
-        // never leaves a half-filled account set behind.
-        QString building;
         try {
             name = freeDemoName(catalogue, app);
             const QString file = localFile(app, name);
-            building = file + QStringLiteral(".building");
-            QFile::remove(building);
-            if (!QFile::copy(templateFile(app), building))
-                throw fb::Error(QStringLiteral("无法复制账套模板。"));
-            QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
-            {
-                fb::Database db =
-                    fb::Database::attach(fb::ConnectionParams::embedded(building, app.settings.localUser));
-                DemoAccountSet::Options options;
-                options.lastDay = lastDay;
-                int shown = -1;
-                DemoAccountSet::fill(db, options, [&](int done, int total) {
-                    const int percent = total > 0 ? done * 100 / total : 100;
-                    if (percent != shown)
-                        wait.update(QStringLiteral("正在建立演示账套，已完成 %1%......").arg(percent));
-                    shown = percent;
-                    return true;
-                });
-                db.detach();
-            }
-            // QFile::rename never replaces a file that appeared meanwhile.
-            if (!QFile::rename(building, file))
-                throw fb::Error(QStringLiteral("无法生成账套文件。"));
-            building.clear();
+            DemoAccountSet::Options options;
+            options.lastDay = lastDay;
+            int shown = -1;
+            DemoAccountSet::writeFile(templateFile(app), file, app.settings.localUser, options, [&](int done, int total) {
+                const int percent = total > 0 ? done * 100 / total : 100;
+                if (percent != shown)
+                    wait.update(QStringLiteral("正在建立演示账套，已完成 %1%......").arg(percent));
+                shown = percent;
+                return true;
+            });
             try {
                 addCatalogueRow(catalogue, app, name, QStringLiteral("演示数据：一家小商店一年的业务，可随时删除。"));
             } catch (const fb::Error&) {
+                // without its row the file could be neither listed nor deleted
                 QFile::remove(file);
                 throw;
             }
@@ -246,8 +230,6 @@ bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& las
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
-        if (!building.isEmpty())
-            QFile::remove(building);
     }
     if (failure) {
         ShowError(QStringLiteral("建立演示账套失败。") + *failure);

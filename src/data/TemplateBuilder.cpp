@@ -56,16 +56,13 @@ constexpr ListEntry kStartingLists[] = {
 
 constexpr auto kAdminCode = "admin";
 
-void createFrom(const QString& path, const QString& user, const QString& script,
-                const std::function<void(fb::Database&)>& seed)
+void createFrom(const QString& path, const QString& user, const std::function<void(fb::Database&)>& fill)
 {
     const QString building = path + QStringLiteral(".building");
     QFile::remove(building);
     {
         fb::Database db = fb::Database::create(fb::ConnectionParams::embedded(building, user));
-        SqlScript::run(db, script);
-        if (seed)
-            seed(db);
+        fill(db);
         db.detach();
     }
     QFile::remove(path);
@@ -135,11 +132,7 @@ void seedAccountSet(fb::Database& db)
 
 void createAccountSetTemplate(const QString& path, const QString& user, const QString& reportFolder)
 {
-    createFrom(path, user, accountSetSchema(), [&reportFolder](fb::Database& db) {
-        seedAccountSet(db);
-        if (!reportFolder.isEmpty())
-            addReportTemplates(db, reportFolder);
-    });
+    createFrom(path, user, [&reportFolder](fb::Database& db) { fillAccountSet(db, reportFolder); });
 }
 
 void addReportTemplates(fb::Database& db, const QString& folder)
@@ -175,7 +168,7 @@ void addReportTemplates(fb::Database& db, const QString& folder)
 
 void createCatalogue(const QString& path, const QString& user)
 {
-    createFrom(path, user, catalogueSchema(), nullptr);
+    createFrom(path, user, fillCatalogue);
 }
 
 void fillAccountSet(fb::Database& db, const QString& reportFolder)

@@ -30,6 +30,7 @@
 #include "money/Settlements.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 #include <map>
 
@@ -601,7 +602,7 @@ private:
             const Decimal missing = level(levels.target, there[i]) - there[i].stockQty;
             if (there[i].stockQty >= level(levels.reorder, there[i]) || here[i].stockQty < missing * whole(2))
                 continue;
-            // the line is valued at the main warehouse's cost
+            // priced as the transfer screen fills a line (the purchase price)
             wants.push_back({here[i], missing});
         }
         // A first fill goes out in several bills of at most 60 lines.
@@ -763,6 +764,33 @@ private:
 void fill(fb::Database& db, const Options& options, const Progress& progress)
 {
     Generator(db, options).run(progress);
+}
+
+void writeFile(const QString& templateFile, const QString& target, const QString& user, const Options& options,
+               const Progress& progress)
+{
+    if (QFile::exists(target))
+        throw fb::Error(QStringLiteral("文件 %1 已存在。").arg(target));
+    // Built under a name no list shows, so a failed or interrupted build
+    // never leaves a half-filled account set behind.
+    const QString building = target + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(templateFile, building))
+        throw fb::Error(QStringLiteral("无法复制账套模板。"));
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    try {
+        fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(building, user));
+        fill(db, options, progress);
+        db.detach();
+    } catch (...) {
+        QFile::remove(building);
+        throw;
+    }
+    // QFile::rename never replaces a file that appeared meanwhile.
+    if (!QFile::rename(building, target)) {
+        QFile::remove(building);
+        throw fb::Error(QStringLiteral("无法生成账套文件。"));
+    }
 }
 
 } // namespace DemoAccountSet

@@ -44,4 +44,12 @@ using Progress = std::function<bool(int done, int total)>;
 // they throw away on failure.
 void fill(fb::Database& db, const Options& options, const Progress& progress = {});
 
+// Writes the demo account set as the new file `target` through the embedded
+// engine as `user`: a copy of `templateFile` filled under a temporary name
+// and renamed once complete, never over an existing file. Throws fb::Error
+// (its message for the user) or another std::exception; nothing is left
+// behind then.
+void writeFile(const QString& templateFile, const QString& target, const QString& user, const Options& options,
+               const Progress& progress = {});
+
 } // namespace DemoAccountSet

@@ -163,7 +163,8 @@ const Catalogue& catalogue()
                     g.inPrice = fen(in);
                     // 20% to 45% on top, the cheap items carrying the most
                     g.outPrice = fen(toJiao(in * (145 - (p * 4 + size * 3)) / 100));
-                    g.low = Decimal::fromInt(size ? 10 : 20);
+                    // per goods, for every warehouse: what even the branch should not fall below
+                    g.low = Decimal::fromInt(size ? 2 : 3);
                     g.high = Decimal::fromInt(size ? 200 : 400);
                     out.goods.push_back(g);
                 }
