@@ -53,7 +53,7 @@ QString ServiceSettings::defaultPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/holmsale-server.ini");
 }
 
-ServiceSettings ServiceSettings::load(const QString& path)
+ServiceSettings ServiceSettings::load(const QString& path, bool makeFolders)
 {
     IniFile ini(path);
     if (!ini.exists())
@@ -81,8 +81,10 @@ ServiceSettings ServiceSettings::load(const QString& path)
     s.tempDir = folder(base, text(ini, u"TempDir", s.backupDir + QStringLiteral("Temp/")));
     s.reportTemplatesDir = folder(base, text(ini, u"ReportTemplates",
                                              QCoreApplication::applicationDirPath() + QStringLiteral("/ReportTemplates/")));
-    makeFolder(s.backupDir, u"BackupDir");
-    makeFolder(s.tempDir, u"TempDir");
+    if (makeFolders) {
+        makeFolder(s.backupDir, u"BackupDir");
+        makeFolder(s.tempDir, u"TempDir");
+    }
     return s;
 }
 

@@ -27,7 +27,10 @@ struct ServiceSettings {
     // absent DataDir, an address or port that does not parse, or a backup
     // folder that cannot be created: a service that quietly ran on defaults
     // could serve the wrong folder.
-    static ServiceSettings load(const QString& path);
+    // `makeFolders` false leaves the backup folders alone: the account-set
+    // commands run as root must not create them, or the service, running as
+    // the Firebird server's user, could not write into them.
+    static ServiceSettings load(const QString& path, bool makeFolders = true);
 
     QString cataloguePath() const;
     QString accountSetPath(const QString& accountSet) const;

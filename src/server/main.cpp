@@ -3,7 +3,8 @@
 // takes backups on the server ("bak") and sends backups down ("DBK"). With a
 // command it manages the account sets instead (AdminCommands.h).
 //
-//   holmsale-server [--config <file>] [init | add <name> [--note <text>] | remove <name> | list | passwd <name>]
+//   holmsale-server [--config <file>] [init | add <name> [--note <text>] | remove <name> | list | passwd <name>
+//                                      | cloud-key add <customer id> <host> [<name> ...] | cloud-key list]
 //   (default settings file: holmsale-server.ini beside the program)
 
 #include "server/AdminCommands.h"
@@ -17,8 +18,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <string>
 #include <exception>
+#include <string>
 
 #include <sys/stat.h>
 #include <termios.h>
@@ -59,7 +60,7 @@ int runCommand(const QString& configFile, const QStringList& args)
     }
     ServiceSettings settings;
     try {
-        settings = ServiceSettings::load(configFile);
+        settings = ServiceSettings::load(configFile, false);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "holmsale-server: %s\n", e.what());
         return 2;
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("设置文件"), QStringLiteral("file"),
                                           ServiceSettings::defaultPath());
     parser.addOption(configOption);
-    parser.addPositionalArgument(QStringLiteral("命令"), QStringLiteral("init、add、remove、list 或 passwd；不带命令时运行服务"));
+    parser.addPositionalArgument(QStringLiteral("命令"), QStringLiteral("init、add、remove、list、passwd 或 cloud-key；不带命令时运行服务"));
     // "add 名称 --note 说明": what follows the command is the command's own
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.process(app);

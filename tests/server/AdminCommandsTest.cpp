@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -86,6 +87,9 @@ TEST_F(AdminCommands, InitMakesTheCatalogueOnceWithTheCloudTable)
     // the tests' server runs as the tests' user, who owns the file
     EXPECT_EQ(QFile::permissions(dataDir + QStringLiteral("Mutildb.FDB")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // the service's backup folders are left for the service to make as its own user
+    EXPECT_FALSE(QFileInfo::exists(dataDir + QStringLiteral("Backup")));
 
     Outcome again = run({QStringLiteral("init")});
     EXPECT_EQ(again.code, 0);

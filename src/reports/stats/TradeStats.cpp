@@ -380,7 +380,7 @@ BillQueries::BoundQuery query(const Report& report, const QDate& from, const QDa
         // The lines are chosen and sorted by their keys alone; their text is
         // fetched after the sort, for the rows shown. Sorted with their long
         // text columns, which the engine carries at declared width, a year
-        // of lines took five times as long.
+        // of lines took three to five times as long.
         q.sql = QStringLiteral("SELECT a.DDATE, b.BILLCODE, b.SH, a.RDB$DB_KEY AS HEADKEY, b.RDB$DB_KEY AS LINEKEY "
                                "FROM BUSBILL a JOIN BUSBILL_2 b ON a.BILLCODE=b.BILLCODE "
                                "JOIN ZLSPINFO c ON b.SPCODE=c.SPCODE WHERE a.BILLTYPE=:billType AND a.ISSH=TRUE");
