@@ -203,8 +203,9 @@ bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& las
 {
     QString name;
     std::optional<QString> failure;
+    bool cancelled = false;
     {
-        WaitWindow wait(QStringLiteral("正在建立演示账套，请稍候......"));
+        WaitWindow wait(QStringLiteral("正在建立演示账套，请稍候......"), WaitWindow::Cancel::Offered);
         try {
             name = freeDemoName(catalogue, app);
             const QString file = localFile(app, name);
@@ -216,7 +217,7 @@ bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& las
                 if (percent != shown)
                     wait.update(QStringLiteral("正在建立演示账套，已完成 %1%......").arg(percent));
                 shown = percent;
-                return true;
+                return !wait.cancelled();
             });
             try {
                 addCatalogueRow(catalogue, app, name, QStringLiteral("演示数据：一家小商店一年的业务，可随时删除。"));
@@ -225,11 +226,17 @@ bool createDemo(fb::Database& catalogue, const AppContext& app, const QDate& las
                 QFile::remove(file);
                 throw;
             }
+        } catch (const DemoAccountSet::Cancelled&) {
+            cancelled = true; // the unfinished file is gone already
         } catch (const fb::Error& e) {
             failure = e.message();
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
+    }
+    if (cancelled) {
+        ShowInfo(QStringLiteral("已取消建立演示账套。"));
+        return false;
     }
     if (failure) {
         ShowError(QStringLiteral("建立演示账套失败。") + *failure);

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/BlockedCloseRequest.h"
 #include "app/ProgramApplication.h"
 #include "app/Screens.h"
 #include "app/ShutdownSignals.h"
@@ -15,6 +16,7 @@
 #include "data/UnitDm.h"
 #include "data/fb/Database.h"
 #include "data/fb/Error.h"
+#include "demo/DemoAccountSet.h"
 #include "framework/DmScreens.h"
 
 #include <QApplication>
@@ -124,6 +126,8 @@ int run(QApplication& application)
         return 1;
     }
     app.dbType = app.settings.dbType;
+    // A demo build that was killed leaves its unfinished file behind.
+    DemoAccountSet::removeAbandonedBuilds(app.dataDir());
 
     {
         TfrmSelectDB selectDB(app);
@@ -159,7 +163,9 @@ int run(QApplication& application)
     registerAllScreens(dm);
     TfrmMain mainWindow(dm, app);
     mainWindow.showMaximized();
+    BlockedCloseRequest::install(&mainWindow);
     const int code = QApplication::exec();
+    BlockedCloseRequest::uninstall();
     ProgramApplication::setLog({});
     dm.DataModuleDestroy();
     instance().release();

@@ -1,5 +1,7 @@
 #include "app/UnitMain.h"
 
+#include "bills/BillWindows.h"
+
 #include "app/MenuBackup.h"
 #include "app/SalesPeriodItems.h"
 #include "app/Startup.h"
@@ -10,6 +12,7 @@
 #include "app/Unit_ModWenTi.h"
 #include "app/Unit_StartTip.h"
 #include "app/Unit_UI.h"
+#include "bills/BillWindows.h"
 #include "common/UiHost.h"
 #include "common/Version.h"
 #include "data/AppContext.h"
@@ -323,6 +326,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    // Bills first: one that stays open keeps the program running.
+    if (!BillWindows::closeAll()) {
+        event->ignore();
+        return;
+    }
     TfrmClose dialog(dm_, app_, this);
     uiHost().runModal(dialog);
     if (!dialog.FisClose) {

@@ -59,7 +59,26 @@ public:
         edit->setFrame(false);
         if (grid_->isNumericColumn(index.column()))
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edit));
+        const QPersistentModelIndex at(index);
+        QObject::connect(edit, &QLineEdit::textEdited, grid_, [grid = grid_, at](const QString& text) {
+            if (at.isValid())
+                grid->typed(at, text);
+        });
         return edit;
+    }
+
+    // The lines are shown again after every change, which puts the cell's text
+    // back into its open editor: the same text leaves what the user has
+    // selected or typed alone; a new one (a picker filled the line) comes
+    // selected, so that typing replaces it.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (edit->text() == text || (grid_->typing_ && index == grid_->currentIndex()))
+            return;
+        edit->setText(text);
+        edit->selectAll();
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -91,9 +110,15 @@ protected:
             grid_->emitEnterLater();
             return true;
         }
+        if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            editInPlace(editor);
+            return true;
+        }
         if (editor && event->type() == QEvent::KeyRelease)
             emit grid_->keyReleased();
         if (editor && event->type() == QEvent::MouseButtonDblClick) {
+            editInPlace(editor);
             const QModelIndex index = grid_->currentIndex();
             emit grid_->cellActivated(index.row(), index.column());
             return true;
@@ -102,6 +127,15 @@ protected:
     }
 
 private:
+    // F2 and a double click edit the value instead of replacing it.
+    static void editInPlace(QWidget* editor)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->deselect();
+            edit->end(false);
+        }
+    }
+
     TBillGrid* grid_;
     mutable bool committing_ = false;
     bool byEnter_ = false;
@@ -324,7 +358,38 @@ bool TBillGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 {
     if (readOnly_ || !isEnabled() || !editable_.contains(index.column()))
         return false;
-    return QTableView::edit(index, trigger, event);
+    const bool opening = state() != QAbstractItemView::EditingState || indexWidget(index) == nullptr;
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // As in a spreadsheet: a cell reached by click, Tab, Enter or the arrows
+    // is replaced by what is typed; F2 edits it in place. A key that opened
+    // the editor has already replaced the selection by now.
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)); editor && opening && trigger != AnyKeyPressed) {
+        if (trigger == EditKeyPressed && event) {
+            editor->deselect();
+            editor->end(false);
+        } else {
+            editor->selectAll();
+        }
+    }
+    return true;
+}
+
+void TBillGrid::typed(const QModelIndex& index, const QString& text)
+{
+    if (!onCellTyping)
+        return;
+    typing_ = true;
+    onCellTyping(index.row(), index.column(), text);
+    typing_ = false;
+}
+
+void TBillGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex index = editor ? indexAt(editor->geometry().center()) : QModelIndex();
+    QTableView::closeEditor(editor, hint);
+    if (onEditClosed && index.isValid())
+        onEditClosed(index.row(), index.column(), hint == QAbstractItemDelegate::RevertModelCache);
 }
 
 void TBillGrid::keyPressEvent(QKeyEvent* event)

@@ -88,6 +88,12 @@ public:
     // Typed text of a cell, committed by Enter or by leaving the cell; return
     // false to refuse it (the cell keeps what it had).
     std::function<bool(int row, int column, const QString& text, bool byEnter)> onCellEdited;
+    // As keys are typed into a cell's editor, before it is committed, so the
+    // bill can show what the line comes to; `onEditClosed` once the editor
+    // has gone, `cancelled` when nothing was committed (Esc): what the keys
+    // showed is then taken back.
+    std::function<void(int row, int column, const QString& text)> onCellTyping;
+    std::function<void(int row, int column, bool cancelled)> onEditClosed;
 
     BillRowsModel* lines() const { return model_; }
     int rowCount() const { return model_->rowCount(); }
@@ -133,6 +139,7 @@ signals:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -141,7 +148,10 @@ private:
     friend class TBillGridDelegate;
     void emitEnterLater();
 
+    void typed(const QModelIndex& index, const QString& text);
+
     BillRowsModel* model_;
+    bool typing_ = false; // the open editor's own keys are being shown in the line
     QSet<int> editable_;
     QSet<int> numeric_;
     bool readOnly_ = false;

@@ -391,6 +391,57 @@ void recompute(Lines& lines, Layout layout, const Formats& formats, std::optiona
         recomputeCount(lines);
 }
 
+Decimal lineLimit()
+{
+    // 99,999,999,999,999.99: what NUMERIC(18,4) holds, at the cent
+    return Decimal::fromRaw(999'999'999'999'999'900LL);
+}
+
+std::optional<QString> refuseTyped(const Lines& lines, int row, int column, const Decimal& value, Layout layout,
+                                   const Formats& formats)
+{
+    if (row < 0 || row >= static_cast<int>(lines.size()))
+        return std::nullopt;
+    const LineColumns c = LineColumns::of(layout);
+    const int lineNo = row + 1;
+    if (column == c.discount && (value.sign() < 0 || value > Decimal::fromInt(1)))
+        return QStringLiteral("第%1行的折扣“%2”不正确：折扣是0到1之间的系数，如九折请输入0.9。")
+            .arg(lineNo)
+            .arg(value.toString());
+    const QString tooLarge = QStringLiteral("第%1行的数字太大：数量、单价、金额和单据合计都不能超过%2。")
+                                 .arg(lineNo)
+                                 .arg(lineLimit().toFixed(2));
+    Lines after = lines;
+    Line& line = after[static_cast<size_t>(row)];
+    std::optional<Decimal>* typed = figureOf(line, column, layout);
+    if (!typed)
+        return std::nullopt;
+    *typed = value;
+    // A figure worked from the others is dropped when it overflows: one that
+    // could be worked before and no longer can is too large as well.
+    Lines single{line};
+    recompute(single, layout, formats, column == c.money ? std::optional<int>(0) : std::nullopt);
+    const Line& worked = single.front();
+    const auto fits = [](const std::optional<Decimal>& v) { return !v || v->abs() <= lineLimit(); };
+    for (const std::optional<Decimal>* v : {&worked.qty, &worked.price, &worked.discount, &worked.jkPrice,
+                                            &worked.money, &worked.book, &worked.counted})
+        if (!fits(*v))
+            return tooLarge;
+    const bool worksAmount = worked.exists() && worked.qty && worked.price
+                             && (layout == Layout::Simple12 || (layout == Layout::Trade15 && worked.discount));
+    if (worksAmount && !worked.money)
+        return tooLarge;
+    after[static_cast<size_t>(row)] = worked;
+    try {
+        const Totals t = totals(after, layout);
+        if (t.qty.abs() > lineLimit() || t.money.abs() > lineLimit())
+            return tooLarge;
+    } catch (const DecimalError&) {
+        return tooLarge;
+    }
+    return std::nullopt;
+}
+
 Totals totals(const Lines& lines, Layout)
 {
     Totals t;

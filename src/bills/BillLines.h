@@ -168,6 +168,16 @@ struct Totals {
 // 12 columns: amount = price × quantity; backwards, price = amount ÷ quantity.
 // A line whose figures overflow gets no computed figures.
 void recompute(Lines& lines, Layout layout, const Formats& formats, std::optional<int> typedAmountRow = std::nullopt);
+// The largest figure a stored bill keeps (its columns are NUMERIC(18,4)),
+// for a line's figures and for the bill's totals alike.
+Decimal lineLimit();
+// Whether `value`, typed into `column` of line `row`, may stay: a discount
+// is a factor from 0 to 1, and neither the line's figures, nor those worked
+// from them, nor the bill's totals may pass lineLimit(). The refusal names
+// the line; nothing when the value may stay.
+std::optional<QString> refuseTyped(const Lines& lines, int row, int column, const Decimal& value, Layout layout,
+                                   const Formats& formats);
+
 // Totals of the lines that have code, quantity, price and amount. Throws
 // DecimalError when they are too large to add up.
 Totals totals(const Lines& lines, Layout layout);

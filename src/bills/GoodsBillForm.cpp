@@ -22,12 +22,16 @@ namespace {
 
 using namespace BillLines;
 
-QString captionFilter(const QString& table, const QString& field)
-{
-    return QStringLiteral("FTABLENAME='%1' AND FFIELDNAME='%2'").arg(table, field);
-}
-
 } // namespace
+
+QString TfrmGoodsBillForm::captionFilter(const QString& table, const QString& field, const QString& flag)
+{
+    // the program's own table, field and kind names, never the user's text
+    QString filter = QStringLiteral("FTABLENAME='%1' AND FFIELDNAME='%2'").arg(table, field);
+    if (!flag.isEmpty())
+        filter += QStringLiteral(" AND FLAG='%1'").arg(flag);
+    return filter;
+}
 
 TfrmGoodsBillForm::TfrmGoodsBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget* parent)
     : TfrmBaseBillForm(dm, kind, parent)
@@ -140,7 +144,9 @@ int TfrmGoodsBillForm::pickGoods(int row, const QString& key)
         && lines()[static_cast<size_t>(row)].name.trimmed().isEmpty())
         lines()[static_cast<size_t>(row)].code.clear();
     FillSpToGrid(goods, kind().code, goodsWarehouse());
-    grid->setCurrentCell(std::max(grid->currentRow(), 0), ColQty);
+    // on to what is typed next: the quantity, or what a count found
+    const int next = kind().layout == BillKinds::Layout::Count ? BillLines::ColCounted : ColQty;
+    grid->setCurrentCell(std::max(grid->currentRow(), 0), next);
     grid->setFocus();
     recomputeLines(std::nullopt);
     return static_cast<int>(goods.size());
@@ -205,14 +211,17 @@ void TfrmGoodsBillForm::takeLinesFrom(const QString& sourceKind)
     // A source without discounts sold or bought at its plain price.
     const bool discounted = source.layout == BillKinds::Layout::Trade15;
     const bool ownDiscounts = kind().layout == BillKinds::Layout::Trade15;
+    bool takesPriceAfterDiscount = false;
+    for (const BillKinds::Kind::LinesSource& s : kind().linesFrom)
+        if (s.kind == source.code)
+            takesPriceAfterDiscount = s.atPriceAfterDiscount;
     std::vector<TradeLine> taken;
     for (const PickedLine& p : picker.chosenLines()) {
         TradeLine l;
         static_cast<GoodsItem&>(l) = p;
         l.qty = p.qty;
         const Decimal jkPrice = discounted ? p.jkPrice.value_or(p.price) : p.price;
-        // Without a discount column the line takes the price after discount.
-        l.price = ownDiscounts ? p.price : jkPrice;
+        l.price = !ownDiscounts && takesPriceAfterDiscount ? jkPrice : p.price;
         l.discount = ownDiscounts && discounted ? p.jk.value_or(Decimal::fromInt(1)) : Decimal::fromInt(1);
         l.jkPrice = jkPrice;
         l.money = p.money;

@@ -59,6 +59,9 @@ protected:
     void pickPartner(QLineEdit* partner, QLineEdit* address, QLineEdit* phone, QLineEdit* contact);
     // A header field's text, trimmed; an unchosen drop-down is empty.
     static QString fieldText(const QWidget* field);
+    // The filter of the user's own captions of a field of `table` (and of
+    // one kind of bill, `flag`).
+    static QString captionFilter(const QString& table, const QString& field, const QString& flag = {});
     static QString tooLargeText();
 
 private:

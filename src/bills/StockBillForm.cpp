@@ -245,16 +245,25 @@ StockPosting::Outcome TfrmStockBillForm::postLines(const QString& code, const st
 
 void TfrmStockBillForm::ApplyListCaptions()
 {
-    for (const Binding& b : bindings()) {
+    const auto apply = [&](const char* field, QWidget* widget) {
+        if (!widget)
+            return;
         const QString caption =
             dm_.captions()
-                .first(QStringLiteral("FTABLENAME='%1' AND FFIELDNAME='%2' AND FLAG='%3'")
-                           .arg(kind().headTable, QString::fromLatin1(b.column), kind().captionFlag))
+                .first(captionFilter(kind().headTable, QString::fromLatin1(field), kind().captionFlag))
                 .value_or(QString())
                 .trimmed();
-        if (QLabel* label = labelOf(b.widget); label && !caption.isEmpty())
+        if (QLabel* label = labelOf(widget); label && !caption.isEmpty())
             label->setText(caption);
-    }
+    };
+    // the fields every bill has, then those bound to the header's columns
+    apply("BILLCODE", edtBillCode);
+    apply("DDATE", dtpDate);
+    apply("CUSNAME", edtCustom);
+    apply("BILLQTY", edtBillQty);
+    apply("BILLMONEY", edtBillMoney);
+    for (const Binding& b : bindings())
+        apply(b.column, b.widget);
     applyLineCaptions();
 }
 

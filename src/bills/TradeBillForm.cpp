@@ -51,14 +51,6 @@ void numbersOnly(QLineEdit* edit)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edit));
 }
 
-QString captionFilter(const QString& table, const QString& field, const QString& flag = QString())
-{
-    QString filter = QStringLiteral("FTABLENAME='%1' AND FFIELDNAME='%2'").arg(table, field);
-    if (!flag.isEmpty())
-        filter += QStringLiteral(" AND FLAG='%1'").arg(flag);
-    return filter;
-}
-
 // Empty is 0; any other text must be a number.
 Decimal amountOf(const QLineEdit* edit)
 {

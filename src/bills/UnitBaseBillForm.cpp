@@ -1,6 +1,7 @@
 #include "bills/UnitBaseBillForm.h"
 
 #include "bills/BillScreens.h"
+#include "bills/BillWindows.h"
 #include "bills/NumericKeypad.h"
 #include "common/BillQueries.h"
 #include "common/UiHost.h"
@@ -31,11 +32,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -44,7 +48,6 @@ const QString kTruncated =
     QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。");
 const QString kSaving = QStringLiteral("正在存入数据，请稍后...");
 const QString kConfirming = QStringLiteral("正在审核数据，请稍后...");
-const QString kConfirmFailed = QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。");
 const char* const kLastChoice = "lastChoice";
 
 // Replaces the wait window's text for the next step.
@@ -111,6 +114,12 @@ TfrmBaseBillForm::TfrmBaseBillForm(Tdm& dm, const BillKinds::Kind& kind, QWidget
     grid = new TBillGrid(model_, this);
     grid->onCellEdited = [this](int row, int column, const QString& text, bool byEnter) {
         return cellEdited(row, column, text, byEnter);
+    };
+    grid->onCellTyping = [this](int row, int column, const QString& text) { cellTyping(row, column, text); };
+    grid->onEditClosed = [this](int row, int column, bool cancelled) {
+        if (const auto before = std::exchange(beforeTyping_, std::nullopt);
+            cancelled && before && before->row == row && before->column == column)
+            restoreLine(*before);
     };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -491,8 +500,59 @@ void TfrmBaseBillForm::showModally()
         grid->setCurrentCell(0, BillLines::ColCode);
     opening_ = false;
     updatePickerButtons();
+    markUnchanged();
+    BillWindows::opened(this);
     uiHost().runModal(*this);
+    BillWindows::closed(this);
     SaveFormInfo();
+}
+
+QString TfrmBaseBillForm::shownBill() const
+{
+    QStringList parts;
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        if (w == edtSN || grid->isAncestorOf(w) || keypad->isAncestorOf(w))
+            continue;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            parts << e->text();
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            parts << c->currentText();
+        else if (const auto* d = qobject_cast<const QDateEdit*>(w))
+            parts << d->date().toString(Qt::ISODate);
+        else if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
+            parts << t->toPlainText();
+    }
+    parts << grid->lines()->copyText();
+    return parts.join(QChar(0x1f));
+}
+
+bool TfrmBaseBillForm::hasUnsavedChanges() const
+{
+    return FOpt != TOpType::otView && btnSave->isEnabled() && shownBill() != unchangedBill_;
+}
+
+bool TfrmBaseBillForm::closeAsking()
+{
+    grid->finishEditing();
+    if (hasUnsavedChanges()) {
+        switch (AskYesNoCancel(QStringLiteral("单据尚未保存，是否保存？"))) {
+        case Choice::Cancel: return false;
+        case Choice::No: break;
+        case Choice::Yes:
+            saveClicked();
+            // a refused save keeps the bill on screen with its message
+            if (hasUnsavedChanges())
+                return false;
+            break;
+        }
+    }
+    TfrmBase::done(QDialog::Rejected);
+    return true;
+}
+
+void TfrmBaseBillForm::reject()
+{
+    closeAsking();
 }
 
 // ---------------------------------------------------------------- save and confirm
@@ -521,6 +581,7 @@ void TfrmBaseBillForm::saveClicked()
     if (FOpt == TOpType::otAdd)
         setCommandEnabled(btnAdd, true);
     FIfsave = true;
+    markUnchanged();
 
     const bool mayConfirm = btnConfir->isEnabled();
     FisSh = mayConfirm;
@@ -534,10 +595,8 @@ void TfrmBaseBillForm::saveClicked()
         waitText(kConfirming);
         const bool confirmed = ConfirmBill();
         uiHost().endWait();
-        if (!confirmed) {
-            ShowError(kConfirmFailed);
-            return;
-        }
+        if (!confirmed)
+            return; // the bill said why
         ShowInfo(QStringLiteral("单据信息已保存并审核入账成功。"));
         autoPrint();
         return;
@@ -550,10 +609,8 @@ void TfrmBaseBillForm::saveClicked()
     uiHost().beginWait(kConfirming);
     const bool confirmed = ConfirmBill();
     uiHost().endWait();
-    if (!confirmed) {
-        ShowError(kConfirmFailed);
-        return;
-    }
+    if (!confirmed)
+        return; // the bill said why
     ShowInfo(QStringLiteral("单据信息已审核入账成功。"));
     autoPrint();
 }
@@ -575,10 +632,8 @@ void TfrmBaseBillForm::confirmClicked()
     uiHost().beginWait(QStringLiteral("正在审核数据,请稍后..."));
     const bool confirmed = ConfirmBill();
     uiHost().endWait();
-    if (!confirmed) {
-        ShowError(QStringLiteral("审核失败，请关闭窗口重试。"));
-        return;
-    }
+    if (!confirmed)
+        return; // the bill said why
     FisSh = true;
     if (FOpt == TOpType::otAdd)
         setCommandEnabled(btnAdd, true);
@@ -597,6 +652,7 @@ void TfrmBaseBillForm::newClicked()
     grid->setEnabled(true);
     grid->setCurrentCell(0, BillLines::ColCode);
     updatePickerButtons();
+    markUnchanged();
 }
 
 void TfrmBaseBillForm::printClicked()
@@ -607,10 +663,42 @@ void TfrmBaseBillForm::printClicked()
 
 // ---------------------------------------------------------------- the grid
 
+void TfrmBaseBillForm::cellTyping(int row, int column, const QString& text)
+{
+    // only the goods lines, and only what can stay: a refusal waits for the commit
+    if (grid->lines() != model_ || FOpt == TOpType::otView || row < 0 || row >= static_cast<int>(lines_.size()))
+        return;
+    BillLines::Line& line = lines_[static_cast<size_t>(row)];
+    std::optional<Decimal>* value = BillLines::figure(line, column, kind_.layout);
+    const auto number = BillLines::parseNumber(text.trimmed());
+    if (!value || !number || BillLines::refuseTyped(lines_, row, column, *number, kind_.layout, formats()))
+        return;
+    if (!beforeTyping_ || beforeTyping_->row != row || beforeTyping_->column != column)
+        beforeTyping_ = LineBeforeTyping{row, column, line};
+    *value = *number;
+    const bool amount = kind_.layout != BillKinds::Layout::Count && column == kind_.moneyColumn();
+    recomputeLines(amount ? std::optional<int>(row) : std::nullopt);
+}
+
+void TfrmBaseBillForm::restoreLine(const LineBeforeTyping& before)
+{
+    if (before.row < 0 || before.row >= static_cast<int>(lines_.size()))
+        return;
+    lines_[static_cast<size_t>(before.row)] = before.line;
+    recomputeLines(std::nullopt);
+}
+
 bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text, bool byEnter)
 {
     if (row < 0 || row >= static_cast<int>(lines_.size()))
         return false;
+    // a refused value takes back what its keys showed
+    const auto refuse = [&] {
+        if (const auto before = std::exchange(beforeTyping_, std::nullopt);
+            before && before->row == row && before->column == column)
+            restoreLine(*before);
+        return false;
+    };
     BillLines::Line& line = lines_[static_cast<size_t>(row)];
     if (column == BillLines::ColCode) {
         const QString previous = line.code;
@@ -630,7 +718,11 @@ bool TfrmBaseBillForm::cellEdited(int row, int column, const QString& text, bool
             const auto number = BillLines::parseNumber(t);
             if (!number) {
                 ShowWarning(BillLines::notANumberText(t));
-                return false;
+                return refuse();
+            }
+            if (const auto refusal = BillLines::refuseTyped(lines_, row, column, *number, kind_.layout, formats())) {
+                ShowWarning(*refusal);
+                return refuse();
             }
             *value = *number;
         }
@@ -921,11 +1013,58 @@ QString TfrmBaseBillForm::formInfoPath() const
     return appContext().programDir + QStringLiteral("GridDB/") + objectName() + QStringLiteral(".ini");
 }
 
+void TfrmBaseBillForm::fitTo(const QRect& room)
+{
+    // the window's margins, the grid's frame and its vertical scroll bar
+    constexpr int frame = 60;
+    const int maxWidth = room.width() - 16;
+    int lastFigure = 0;
+    QSet<int> figures;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        if (grid->isNumericColumn(column) && !grid->isColumnHidden(column)) {
+            figures.insert(column);
+            lastFigure = column;
+        }
+    const auto widthUpTo = [&](int last) {
+        int w = 0;
+        for (int column = 0; column <= last; ++column)
+            if (!grid->isColumnHidden(column))
+                w += grid->columnWidth(column);
+        return w;
+    };
+    int over = widthUpTo(lastFigure) + frame - maxWidth;
+    // What gives way, in turn: the descriptive columns, the name and code,
+    // then the figures themselves down to what their numbers need.
+    const auto narrow = [&](const std::function<bool(int)>& which, int narrowest) {
+        for (int column = lastFigure; column > 0 && over > 0; --column) {
+            if (!which(column) || grid->isColumnHidden(column) || grid->columnWidth(column) <= narrowest)
+                continue;
+            const int give = std::min(over, grid->columnWidth(column) - narrowest);
+            grid->setColumnWidth(column, grid->columnWidth(column) - give);
+            over -= give;
+        }
+    };
+    const auto descriptive = [&](int c) {
+        return !figures.contains(c) && c != BillLines::ColCode && c != BillLines::ColName;
+    };
+    narrow(descriptive, 56);
+    narrow([](int c) { return c == BillLines::ColName; }, 110);
+    narrow([](int c) { return c == BillLines::ColCode; }, 80);
+    narrow([&](int c) { return figures.contains(c); }, 76);
+    const int all = widthUpTo(grid->columnCount() - 1) + frame;
+    const int w = std::max(std::min(all, maxWidth), std::min(916, maxWidth));
+    const int h = std::max(std::min(room.height() - 60, 680), std::min(480, room.height()));
+    resize(w, h);
+}
+
 void TfrmBaseBillForm::GetFormInfo()
 {
     const QString path = formInfoPath();
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+            fitTo(screen->availableGeometry());
         return;
+    }
     IniFile ini(path);
     if (!ini.load())
         return;

@@ -95,6 +95,19 @@ public:
     void GetFormInfo();
     QString formInfoPath() const;
 
+    // The first opening, before the user has sized the window: as wide as the
+    // lines need within `room` (the screen's free area), narrowing columns,
+    // descriptive ones first, so that every figure of a line shows.
+    void fitTo(const QRect& room);
+
+    // Closing the window by any way (关闭, the window's X, the main window,
+    // a restart): a bill changed since it was opened, saved or cleared asks
+    // "单据尚未保存，是否保存？" first. Returns false when it stays open.
+    bool closeAsking();
+    // Something typed that is not saved yet.
+    bool hasUnsavedChanges() const;
+    void reject() override;
+
     // Commands as the user gives them.
     void saveClicked();
     void confirmClicked();
@@ -229,7 +242,23 @@ private:
     void applyRights();
     bool typeInto(int row, int column, const QString& text, bool byEnter);
     void autoPrint();
+    // What the user sees of the bill, header and lines, as one text: the
+    // bill is changed while it differs from the one taken at the last
+    // opening, save or "新建".
+    QString shownBill() const;
+    void markUnchanged() { unchangedBill_ = shownBill(); }
+
     bool opening_ = false;
+    QString unchangedBill_;
+    // The line as it was before the keys of the open cell editor were shown in it.
+    struct LineBeforeTyping {
+        int row;
+        int column;
+        BillLines::Line line;
+    };
+    std::optional<LineBeforeTyping> beforeTyping_;
+    void cellTyping(int row, int column, const QString& text);
+    void restoreLine(const LineBeforeTyping& before);
 
     const BillKinds::Kind& kind_;
     BillLines::Lines lines_;

@@ -90,7 +90,7 @@ std::vector<Kind> makeKinds()
     xt.partnerMissing = kChooseCustomer;
     xt.pricePartnerMissing = QStringLiteral("请选择退货客户。");
     xt.partnerForGoods = true;
-    xt.linesFrom = {{QStringLiteral("XS"), QStringLiteral("从销售送货单中选择")}};
+    xt.linesFrom = {{QStringLiteral("XS"), QStringLiteral("从销售送货单中选择"), true}};
     xt.pickerKind = QStringLiteral("XS");
     xt.fillsOneInColumn10 = true;
     xt.recentPrices = true;
@@ -135,7 +135,7 @@ std::vector<Kind> makeKinds()
     th.partnerMissing = kChooseSupplier;
     th.pricePartnerMissing = kChooseSupplier;
     th.stockTestAtSave = true;
-    th.linesFrom = {{QStringLiteral("JH"), QStringLiteral("从采购进货单中选择")}};
+    th.linesFrom = {{QStringLiteral("JH"), QStringLiteral("从采购进货单中选择"), true}};
     th.pickerKind = QStringLiteral("JH");
     th.fillsOneInColumn10 = true;
     th.recentPrices = true;

@@ -75,6 +75,9 @@ struct Kind {
     struct LinesSource {
         QString kind;
         QString menuText;
+        // A return takes what was really paid, the price after discount;
+        // other bills the source's 单价.
+        bool atPriceAfterDiscount = false;
     };
     std::vector<LinesSource> linesFrom;
     QString pickerKind; // prices the goods picker shows: "XS" or "JH"

@@ -10,6 +10,7 @@ class SilentHost final : public UiHost {
 public:
     void showMessage(MessageKind, const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&) override { return false; }
+    Choice askYesNoCancel(const QString&, const QString&) override { return Choice::Cancel; }
     std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return {}; }
     QString askOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString askSaveFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -54,4 +55,9 @@ void ShowError(const QString& message, const QString& title)
 bool AskYesNo(const QString& message, const QString& title)
 {
     return uiHost().askYesNo(title, message);
+}
+
+Choice AskYesNoCancel(const QString& message, const QString& title)
+{
+    return uiHost().askYesNoCancel(title, message);
 }

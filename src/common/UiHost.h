@@ -12,6 +12,8 @@ class QDialog;
 // tests install a scripted one that records what was shown and answers from
 // a queue, so no test needs a nested event loop.
 enum class MessageKind { Info, Warning, Error, Question };
+// The answer to a question with 是 / 否 / 取消.
+enum class Choice { Yes, No, Cancel };
 
 class UiHost {
 public:
@@ -21,6 +23,8 @@ public:
     virtual void showMessage(MessageKind kind, const QString& title, const QString& text) = 0;
     // True only for "是".
     virtual bool askYesNo(const QString& title, const QString& text) = 0;
+    // 是 / 否 / 取消; closing the box is 取消.
+    virtual Choice askYesNoCancel(const QString& title, const QString& text) = 0;
 
     // An input box; nothing when cancelled.
     virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& initial = {},
@@ -37,6 +41,11 @@ public:
     // The wait window around long steps; calls nest.
     virtual void beginWait(const QString& text) = 0;
     virtual void endWait() = 0;
+    // Puts a 取消 button on the wait window that is open now; waitCancelled()
+    // tells whether the user has pressed it since. A host without one never
+    // cancels.
+    virtual void offerWaitCancel() {}
+    virtual bool waitCancelled() const { return false; }
 };
 
 // The installed host. Before one is installed a host that shows nothing,
@@ -57,12 +66,21 @@ void ShowInfo(const QString& message, const QString& title = kInfoTitle);
 void ShowWarning(const QString& message, const QString& title = kWarningTitle);
 void ShowError(const QString& message, const QString& title = kErrorTitle);
 bool AskYesNo(const QString& message, const QString& title = kQuestionTitle);
+Choice AskYesNoCancel(const QString& message, const QString& title = kQuestionTitle);
 
 // Shows the wait window for the life of the object.
 class WaitWindow {
 public:
-    explicit WaitWindow(const QString& text) { uiHost().beginWait(text); }
+    enum class Cancel { No, Offered };
+    explicit WaitWindow(const QString& text, Cancel cancel = Cancel::No)
+    {
+        uiHost().beginWait(text);
+        if (cancel == Cancel::Offered)
+            uiHost().offerWaitCancel();
+    }
     ~WaitWindow() { uiHost().endWait(); }
+    // The user pressed 取消 (a wait that offers it).
+    bool cancelled() const { return uiHost().waitCancelled(); }
     // A new text for the next step of the same wait.
     void update(const QString& text)
     {

@@ -41,7 +41,7 @@ TfrmMsgDialog::TfrmMsgDialog(QWidget* parent) : TfrmBase(parent)
     btnX_->setObjectName(QStringLiteral("btnX"));
     btnX_->setFlat(true);
     btnX_->setAccessibleName(QStringLiteral("关闭窗口"));
-    connect(btnX_, &QPushButton::clicked, this, [this] { answer(false); });
+    connect(btnX_, &QPushButton::clicked, this, [this] { answer(threeWay_ ? Choice::Cancel : Choice::No); });
 
     lblMessage_ = new QLabel(this);
     lblMessage_->setObjectName(QStringLiteral("lblMessage"));
@@ -55,6 +55,12 @@ TfrmMsgDialog::TfrmMsgDialog(QWidget* parent) : TfrmBase(parent)
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
     btnCancel_->setStyleSheet(buttonStyle("#D1D1D1", "#9C9C9C"));
     connect(btnCancel_, &QPushButton::clicked, this, [this] { answer(false); });
+    btnAbort_ = new QPushButton(QStringLiteral("取消"), this);
+    btnAbort_->setObjectName(QStringLiteral("btnAbort"));
+    btnAbort_->setStyleSheet(buttonStyle("#D1D1D1", "#9C9C9C"));
+    btnAbort_->setAccessibleName(btnAbort_->text());
+    btnAbort_->hide();
+    connect(btnAbort_, &QPushButton::clicked, this, [this] { answer(Choice::Cancel); });
 }
 
 void TfrmMsgDialog::prepare(MessageKind kind, const QString& title, const QString& message)
@@ -75,6 +81,7 @@ void TfrmMsgDialog::prepare(MessageKind kind, const QString& title, const QStrin
 
     const bool question = kind == MessageKind::Question;
     btnCancel_->setVisible(question);
+    btnAbort_->setVisible(question && threeWay_);
     btnOK_->setText(question ? QStringLiteral("是") : QStringLiteral("关闭"));
     btnOK_->setAccessibleName(btnOK_->text());
     btnCancel_->setAccessibleName(btnCancel_->text());
@@ -102,7 +109,11 @@ void TfrmMsgDialog::layoutButtons()
     btnX_->setGeometry(width() - 40, 1, 36, kStripHeight - 2);
     const int y = height() - kMargin - kButtonHeight;
     // The single "关闭" sits at the right edge; a question shows 是 then 否.
-    if (btnCancel_->isVisibleTo(this)) {
+    if (btnAbort_->isVisibleTo(this)) {
+        btnAbort_->setGeometry(width() - kMargin - kButtonWidth, y, kButtonWidth, kButtonHeight);
+        btnCancel_->setGeometry(width() - 2 * kMargin - 2 * kButtonWidth, y, kButtonWidth, kButtonHeight);
+        btnOK_->setGeometry(width() - 3 * kMargin - 3 * kButtonWidth, y, kButtonWidth, kButtonHeight);
+    } else if (btnCancel_->isVisibleTo(this)) {
         btnCancel_->setGeometry(width() - kMargin - kButtonWidth, y, kButtonWidth, kButtonHeight);
         btnOK_->setGeometry(width() - 2 * kMargin - 2 * kButtonWidth, y, kButtonWidth, kButtonHeight);
     } else {
@@ -115,6 +126,7 @@ bool TfrmMsgDialog::ShowMessage(const QString& title, const QString& message)
     if (lblMessage_->text() != message || lblTitle_->text() != title)
         prepare(kind_, title, message);
     bFlag = false;
+    choice_ = threeWay_ ? Choice::Cancel : Choice::No;
     QApplication::beep();
     exec();
     return bFlag;
@@ -122,8 +134,14 @@ bool TfrmMsgDialog::ShowMessage(const QString& title, const QString& message)
 
 void TfrmMsgDialog::answer(bool yes)
 {
-    bFlag = yes;
-    if (yes)
+    answer(yes ? Choice::Yes : Choice::No);
+}
+
+void TfrmMsgDialog::answer(Choice choice)
+{
+    choice_ = choice;
+    bFlag = choice == Choice::Yes;
+    if (bFlag)
         accept();
     else
         reject();
@@ -138,7 +156,7 @@ bool TfrmMsgDialog::enterPressed()
 void TfrmMsgDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        answer(false);
+        answer(threeWay_ ? Choice::Cancel : Choice::No);
         return;
     }
     TfrmBase::keyPressEvent(event);

@@ -22,6 +22,9 @@ public:
     void prepare(MessageKind kind, const QString& title, const QString& message);
     // Shows the window modally; true only when "是" was chosen.
     bool ShowMessage(const QString& title, const QString& message);
+    // A question gets a third button, "取消", which the "X" and Esc also mean.
+    void offerCancel() { threeWay_ = true; }
+    Choice choice() const { return choice_; }
 
     bool bFlag = false;
 
@@ -29,6 +32,7 @@ public:
     QLabel* messageLabel() const { return lblMessage_; }
     QPushButton* btnOK() const { return btnOK_; }
     QPushButton* btnCancel() const { return btnCancel_; }
+    QPushButton* btnAbort() const { return btnAbort_; }
     QPushButton* btnClose() const { return btnX_; }
 
     static constexpr int kMinWidth = 399;
@@ -41,6 +45,7 @@ protected:
 
 private:
     void answer(bool yes);
+    void answer(Choice choice);
     void layoutButtons();
 
     MessageKind kind_ = MessageKind::Info;
@@ -49,7 +54,10 @@ private:
     QLabel* lblMessage_ = nullptr;
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    QPushButton* btnAbort_ = nullptr;
     QPushButton* btnX_ = nullptr;
+    bool threeWay_ = false;
+    Choice choice_ = Choice::No;
     QPoint dragFrom_;
     bool dragging_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -33,7 +34,29 @@ void TfrmProcess::beginWait(const QString& waitText)
             move(screen->availableGeometry().center() - rect().center());
         show();
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The 取消 button needs the click; without it the user waits.
+    QApplication::processEvents(cancel_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmProcess::offerCancel()
+{
+    if (cancel_)
+        return;
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_->setObjectName(QStringLiteral("btnCancelWait"));
+    layout()->addWidget(cancel_);
+    layout()->setAlignment(cancel_, Qt::AlignHCenter);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        cancel_->setEnabled(false);
+        label_->setText(QStringLiteral("正在取消，请稍后......"));
+    });
+    const bool shown = isVisible();
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    adjustSize();
+    if (shown)
+        show();
 }
 
 void TfrmProcess::EndWait()

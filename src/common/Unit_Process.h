@@ -3,6 +3,7 @@
 #include "common/UnitBase.h"
 
 class QLabel;
+class QPushButton;
 
 // The wait window: a small borderless window with one centred text, shown
 // (not modal) around every long step so the user sees the program working.
@@ -14,6 +15,10 @@ public:
     // A blank text keeps the current one.
     void beginWait(const QString& waitText);
     void EndWait();
+    // Shows 取消 and lets the user press it (the window turns modal, so
+    // nothing else takes a click meanwhile).
+    void offerCancel();
+    bool cancelled() const { return cancelled_; }
 
     QString text() const;
 
@@ -21,4 +26,6 @@ public:
 
 private:
     QLabel* label_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool cancelled_ = false;
 };

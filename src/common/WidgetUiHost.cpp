@@ -42,6 +42,16 @@ bool WidgetUiHost::askYesNo(const QString& title, const QString& text)
     return box.ShowMessage(title, text);
 }
 
+Choice WidgetUiHost::askYesNoCancel(const QString& title, const QString& text)
+{
+    closeWaitWindow();
+    TfrmMsgDialog box(parentWindow());
+    box.offerCancel();
+    box.prepare(MessageKind::Question, title, text);
+    box.ShowMessage(title, text);
+    return box.choice();
+}
+
 std::optional<QString> WidgetUiHost::askText(const QString& caption, const QString& prompt, const QString& initial,
                                              bool masked)
 {
@@ -95,6 +105,17 @@ void WidgetUiHost::beginWait(const QString& text)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++waitCursors_;
     waitWindow_->beginWait(text);
+}
+
+void WidgetUiHost::offerWaitCancel()
+{
+    if (waitWindow_)
+        waitWindow_->offerCancel();
+}
+
+bool WidgetUiHost::waitCancelled() const
+{
+    return waitWindow_ && waitWindow_->cancelled();
 }
 
 void WidgetUiHost::endWait()

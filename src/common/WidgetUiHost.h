@@ -21,6 +21,7 @@ public:
 
     void showMessage(MessageKind kind, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    Choice askYesNoCancel(const QString& title, const QString& text) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& initial,
                                    bool masked) override;
     QString askOpenFile(const QString& title, const QString& folder, const QString& filter) override;
@@ -29,6 +30,8 @@ public:
     int runModal(QDialog& dialog) override;
     void beginWait(const QString& text) override;
     void endWait() override;
+    void offerWaitCancel() override;
+    bool waitCancelled() const override;
 
     // "描述|*.a;*.b" as Qt's file dialogs spell it: "描述 (*.a *.b)".
     static QString qtFilter(const QString& filter);

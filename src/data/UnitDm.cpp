@@ -45,9 +45,10 @@ void Tdm::DataModuleCreate()
 void Tdm::DataModuleDestroy()
 {
     idle_.reset();
+    // Only this module's own connection: the catalogue belongs to the
+    // account-set screen (a data module of the demo build comes and goes
+    // while that screen still needs it).
     db_ = fb::Database();
-    AppContext& app = appContext();
-    app.catalogue = fb::Database();
 }
 
 void Tdm::ConnToLocalFireBird()

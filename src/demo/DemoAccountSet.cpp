@@ -19,6 +19,8 @@
 #include "masterdata/BankStore.h"
 #include "masterdata/EmployeeStore.h"
 #include "masterdata/GoodsRules.h"
+#include "masterdata/NamedListKinds.h"
+#include "masterdata/NamedListStore.h"
 #include "masterdata/PartnerRules.h"
 #include "masterdata/WarehouseStore.h"
 #include "money/MoneyRecordKinds.h"
@@ -29,10 +31,18 @@
 #include "money/SettlementStore.h"
 #include "money/Settlements.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <map>
+#include <cerrno>
+#include <signal.h>
 
 namespace DemoAccountSet {
 
@@ -261,6 +271,32 @@ private:
             addPartner(p);
         for (const Goods& g : DemoShop::goods())
             goodsOf_[g.supplier].push_back(g.code);
+        namedLists();
+    }
+
+    // The brands, specs, colours and units the goods use, so that the goods
+    // dialog and the report filters offer them.
+    void namedLists()
+    {
+        std::map<int, QSet<QString>> have;
+        {
+            fb::Transaction tr(db_, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+            for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT \"TYPE\", TYPENAME FROM ZLTYPE")))
+                have[static_cast<int>(r[0].toInt())].insert(r[1].toString().trimmed());
+            tr.commit();
+        }
+        const auto add = [&](int type, const QString& text) {
+            if (!text.trimmed().isEmpty() && !have[type].contains(text.trimmed())) {
+                NamedListStore::add(db_, type, text.trimmed());
+                have[type].insert(text.trimmed());
+            }
+        };
+        for (const Goods& g : DemoShop::goods()) {
+            add(NamedListKinds::kBrand, g.brand);
+            add(NamedListKinds::kSpec, g.spec);
+            add(NamedListKinds::kColor, g.colour);
+            add(NamedListKinds::kUnit, g.unit);
+        }
     }
 
     // ------------------------------------------------------------ reading stock
@@ -361,6 +397,10 @@ private:
                                           stampAt(day))
                     == BillStore::Outcome::Saved,
                 kind.title, h.billCode);
+        if (waitsForConfirmation(day)) {
+            unconfirmed_.insert(h.billCode);
+            return h;
+        }
         require(TradeBillPosting::confirm(db_, h.billCode, options_.operatorName, TradeBillPosting::Source::List)
                     == StockPosting::Outcome::Done,
                 kind.title, h.billCode);
@@ -404,9 +444,18 @@ private:
                                           options_.operatorName, stampAt(day))
                     == BillStore::Outcome::Saved,
                 kind.title, h.billCode);
+        if (waitsForConfirmation(day))
+            return;
         require(StockBillPosting::confirm(db_, kind, h.billCode, options_.operatorName)
                     == StockPosting::Outcome::Done,
                 kind.title, h.billCode);
+    }
+
+    // Of the last two days' goods bills every third still waits for 审核, as
+    // in a shop that confirms at the end of the week.
+    bool waitsForConfirmation(const QDate& day)
+    {
+        return day.daysTo(options_.lastDay) < 2 && ++recentBills_ % 3 == 0;
     }
 
     // ------------------------------------------------------------ money
@@ -505,7 +554,8 @@ private:
 
     void owe(std::map<QString, std::vector<Open>>& book, const TradeBillStore::Header& h)
     {
-        if (h.ysMoney.isZero())
+        // only a confirmed bill is owed
+        if (h.ysMoney.isZero() || unconfirmed_.contains(h.billCode))
             return;
         book[h.cusCode].push_back({h.date, {h.billCode, h.billMoney, h.yhMoney, h.ysMoney, Decimal(), h.ysMoney}});
     }
@@ -642,8 +692,9 @@ private:
         const Decimal discount = wholesale && random_.chance(15) ? Decimal::fromScaled(95, 2) : whole(1);
         const TradeBillStore::Header h = trade(QStringLiteral("XS"), day, party, wants, wholesale, discount);
         owe(receivables_, h);
-        for (const Want& w : wants)
-            sold_.push_back({day, customer, ck, w.goods.code, w.qty});
+        if (!unconfirmed_.contains(h.billCode))
+            for (const Want& w : wants)
+                sold_.push_back({day, customer, ck, w.goods.code, w.qty});
     }
 
     // A customer brings back part of a line delivered in the last month.
@@ -757,6 +808,8 @@ private:
     std::map<QString, std::vector<Open>> receivables_;
     std::map<QString, std::vector<Open>> payables_;
     std::vector<Sold> sold_;
+    QSet<QString> unconfirmed_;
+    int recentBills_ = 0;
 };
 
 } // namespace
@@ -766,6 +819,41 @@ void fill(fb::Database& db, const Options& options, const Progress& progress)
     Generator(db, options).run(progress);
 }
 
+namespace {
+
+const QString kBuildingSuffix = QStringLiteral(".building");
+
+// "<target>.<pid>.<random>.building": a build of its own for every caller,
+// so two builds into one target never share a file, and the process that
+// owns an abandoned one can be told.
+QString newBuildingFile(const QString& target, const QString& templateFile)
+{
+    QFile source(templateFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw fb::Error(QStringLiteral("无法复制账套模板。"));
+    QTemporaryFile building(QStringLiteral("%1.%2.XXXXXX%3")
+                                .arg(target, QString::number(QCoreApplication::applicationPid()), kBuildingSuffix));
+    building.setAutoRemove(false);
+    if (!building.open())
+        throw fb::Error(QStringLiteral("无法复制账套模板。"));
+    const QString name = building.fileName();
+    bool copied = true;
+    while (copied && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        copied = !chunk.isEmpty() && building.write(chunk) == chunk.size();
+    }
+    copied = copied && building.flush();
+    building.close();
+    if (!copied) {
+        QFile::remove(name);
+        throw fb::Error(QStringLiteral("无法复制账套模板。"));
+    }
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+    return name;
+}
+
+} // namespace
+
 void writeFile(const QString& templateFile, const QString& target, const QString& user, const Options& options,
                const Progress& progress)
 {
@@ -773,11 +861,7 @@ void writeFile(const QString& templateFile, const QString& target, const QString
         throw fb::Error(QStringLiteral("文件 %1 已存在。").arg(target));
     // Built under a name no list shows, so a failed or interrupted build
     // never leaves a half-filled account set behind.
-    const QString building = target + QStringLiteral(".building");
-    QFile::remove(building);
-    if (!QFile::copy(templateFile, building))
-        throw fb::Error(QStringLiteral("无法复制账套模板。"));
-    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    const QString building = newBuildingFile(target, templateFile);
     try {
         fb::Database db = fb::Database::attach(fb::ConnectionParams::embedded(building, user));
         fill(db, options, progress);
@@ -789,8 +873,24 @@ void writeFile(const QString& templateFile, const QString& target, const QString
     // QFile::rename never replaces a file that appeared meanwhile.
     if (!QFile::rename(building, target)) {
         QFile::remove(building);
-        throw fb::Error(QStringLiteral("无法生成账套文件。"));
+        throw fb::Error(QStringLiteral("文件 %1 已存在。").arg(target));
     }
+}
+
+int removeAbandonedBuilds(const QString& folder)
+{
+    static const QRegularExpression owned(QStringLiteral("\\.(\\d+)\\.[^.]*\\.building$"));
+    int removed = 0;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*") + kBuildingSuffix}, QDir::Files)) {
+        const QRegularExpressionMatch m = owned.match(f.fileName());
+        const qint64 pid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+        // a build still running in another process stays
+        const bool running = pid > 0 && (pid == QCoreApplication::applicationPid() || ::kill(static_cast<pid_t>(pid), 0) == 0
+                                         || errno == EPERM);
+        if (!running && QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace DemoAccountSet

@@ -52,4 +52,8 @@ void fill(fb::Database& db, const Options& options, const Progress& progress = {
 void writeFile(const QString& templateFile, const QString& target, const QString& user, const Options& options,
                const Progress& progress = {});
 
+// Removes from `folder` the unfinished builds that no running process owns
+// any more (the program was killed while building); returns how many.
+int removeAbandonedBuilds(const QString& folder);
+
 } // namespace DemoAccountSet

@@ -25,8 +25,10 @@ namespace {
 
 class AccountSetScreen : public ::testing::Test {
 protected:
+    // The screen works on the program's own context, as it does in the program.
     AccountSetScreen()
     {
+        resetAppContext();
         QFile::copy(TestProgramFolder::templateFile(),
                     folder.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName));
         app.programDir = folder.path();
@@ -65,9 +67,11 @@ protected:
         return -1;
     }
 
+    ~AccountSetScreen() override { resetAppContext(); }
+
     ScriptedHost ui;
     TestProgramFolder folder;
-    AppContext app;
+    AppContext& app = appContext();
 };
 
 TEST_F(AccountSetScreen, NewAccountSetNamesAreCheckedBeforeAnyCopy)

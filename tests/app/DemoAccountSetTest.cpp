@@ -10,7 +10,9 @@
 #include "data/TemplateBuilder.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "demo/DemoAccountSet.h"
 #include "demo/DemoShop.h"
+#include "masterdata/NamedListKinds.h"
 #include "reports/sales/PeriodSales.h"
 #include "reports/stats/TradeStats.h"
 #include "reports/stock/InOutReports.h"
@@ -18,6 +20,7 @@
 #include "support/ScriptedHost.h"
 #include "support/TestProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -29,7 +32,9 @@ namespace {
 
 struct Built {
     TestProgramFolder folder;
-    AppContext app;
+    // The program's own context: the screen and the build share it as they do
+    // in the program.
+    AppContext& app = appContext();
     QDate lastDay;
     std::vector<QString> waits;
     QStringList rows;
@@ -46,10 +51,11 @@ QByteArray contentOf(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DemoAccountSet : public ::testing::Test {
+class DemoSet : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        resetAppContext();
         built = new Built;
         Built& b = *built;
         QFile::copy(TestProgramFolder::templateFile(),
@@ -77,11 +83,17 @@ protected:
         if (const AccountSetRow* r = screen.currentRow())
             b.selected = r->name;
         b.demo = b.folder.openAccountSet(QStringLiteral("演示账套2"));
+        // the screen goes on working on the catalogue after the build
+        ASSERT_TRUE(b.app.catalogue.isValid());
+        ASSERT_EQ(AccountSets::create(b.app.catalogue, b.app, QStringLiteral("之后的账套"), QString()),
+                  AccountSets::CreateOutcome::Done);
+        ui.expectInfo(QStringLiteral("建立账套成功。"));
     }
     static void TearDownTestSuite()
     {
         delete built;
         built = nullptr;
+        resetAppContext();
     }
 
     void SetUp() override
@@ -127,7 +139,7 @@ protected:
 
 } // namespace
 
-void DemoAccountSet::IsBuiltBesideTheUsersSetAndSelected()
+void DemoSet::IsBuiltBesideTheUsersSetAndSelected()
 {
     const Built& b = *built;
     EXPECT_EQ(b.rows, (QStringList{QStringLiteral("演示账套"), QStringLiteral("演示账套2")}));
@@ -144,7 +156,7 @@ void DemoAccountSet::IsBuiltBesideTheUsersSetAndSelected()
     EXPECT_EQ(AccountSets::freeDemoName(const_cast<fb::Database&>(b.app.catalogue), b.app), QStringLiteral("演示账套3"));
 }
 
-void DemoAccountSet::HoldsTheShopAndEveryKindOfBillConfirmed()
+void DemoSet::HoldsTheShopAndEveryKindOfBillConfirmed()
 {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLSPINFO")).toInt(),
               static_cast<qint64>(DemoShop::goods().size()));
@@ -172,14 +184,19 @@ void DemoAccountSet::HoldsTheShopAndEveryKindOfBillConfirmed()
         {"opening amounts", "SELECT COUNT(*) FROM INITMONEY", 8},
         {"advances", "SELECT COUNT(*) FROM YSYFMONEY WHERE ISSH=TRUE", 2},
         {"income and expenses", "SELECT COUNT(*) FROM SZBILL WHERE ISSH=TRUE", 40},
-        {"unconfirmed bills", "SELECT (SELECT COUNT(*) FROM BUSBILL WHERE ISSH=FALSE) + (SELECT COUNT(*) FROM "
-                              "RKBILL WHERE ISSH=FALSE) + (SELECT COUNT(*) FROM DBBILL WHERE ISSH=FALSE) + (SELECT "
-                              "COUNT(*) FROM PDBILL WHERE ISSH=FALSE) + (SELECT COUNT(*) FROM SKFKBILL WHERE "
-                              "ISSH=FALSE) FROM RDB$DATABASE",
+        {"unconfirmed bills before the last two days",
+         "SELECT (SELECT COUNT(*) FROM BUSBILL WHERE ISSH=FALSE AND DDATE < :d) + (SELECT COUNT(*) FROM "
+         "RKBILL WHERE ISSH=FALSE AND DDATE < :d) + (SELECT COUNT(*) FROM DBBILL WHERE ISSH=FALSE AND DDATE < :d) + "
+         "(SELECT COUNT(*) FROM PDBILL WHERE ISSH=FALSE) + (SELECT COUNT(*) FROM SKFKBILL WHERE "
+         "ISSH=FALSE) FROM RDB$DATABASE",
          0},
+        {"sales of the last two days waiting for 审核",
+         "SELECT COUNT(*) FROM BUSBILL WHERE ISSH=FALSE AND BILLTYPE='XS' AND DDATE >= :d", 1},
     };
+    const fb::Params lastTwoDays{{QStringLiteral("d"), built->lastDay.addDays(-1)}};
     for (const Case& c : cases) {
-        const qint64 n = scalar(QString::fromLatin1(c.sql)).toInt();
+        const QString sql = QString::fromLatin1(c.sql);
+        const qint64 n = scalar(sql, sql.contains(QLatin1String(":d")) ? lastTwoDays : fb::Params{}).toInt();
         if (c.atLeast == 0)
             EXPECT_EQ(n, 0) << c.what;
         else
@@ -190,44 +207,76 @@ void DemoAccountSet::HoldsTheShopAndEveryKindOfBillConfirmed()
     EXPECT_LE(scalar(QStringLiteral("SELECT MAX(DDATE) FROM BUSBILL")).toDate(), built->lastDay);
     // a shop sells from stock it has
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO WHERE SPQTY < 0")).toInt(), 0);
+
+    // the named lists offer what the goods use
+    struct Named {
+        int type;
+        QString DemoShop::Goods::*field;
+    };
+    for (const Named& n : {Named{NamedListKinds::kBrand, &DemoShop::Goods::brand},
+                           Named{NamedListKinds::kSpec, &DemoShop::Goods::spec},
+                           Named{NamedListKinds::kColor, &DemoShop::Goods::colour},
+                           Named{NamedListKinds::kUnit, &DemoShop::Goods::unit}}) {
+        QSet<QString> used;
+        for (const DemoShop::Goods& g : DemoShop::goods())
+            if (!(g.*n.field).isEmpty())
+                used.insert(g.*n.field);
+        ASSERT_FALSE(used.isEmpty()) << n.type;
+        QSet<QString> listed;
+        fb::Transaction tr(db(), fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+        for (const fb::Row& r : fb::query(tr, QStringLiteral("SELECT TYPENAME FROM ZLTYPE WHERE \"TYPE\"=:t"),
+                                          {{QStringLiteral("t"), n.type}}))
+            listed.insert(r[0].toString());
+        tr.commit();
+        EXPECT_TRUE(listed.contains(used)) << n.type;
+    }
 }
 
-void DemoAccountSet::StockMatchesTheConfirmedBills()
+void DemoSet::StockMatchesTheConfirmedBills()
 {
     const std::vector<StockCheck::Difference> differences = StockCheck::differences(db());
     EXPECT_TRUE(differences.empty()) << qPrintable(differences.empty() ? QString()
                                                                        : StockCheck::describe(differences.front()));
 }
 
-void DemoAccountSet::ReportTotalsEqualTheBillTotals()
+void DemoSet::ReportTotalsEqualTheBillTotals()
 {
     const QDate from = firstDay(), to = built->lastDay;
     const fb::Params period{{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to}};
     const Decimal delivered =
-        number(QStringLiteral("SELECT SUM(BILLMONEY) FROM BUSBILL WHERE BILLTYPE='XS' AND DDATE BETWEEN :d1 AND :d2"),
+        number(QStringLiteral("SELECT SUM(BILLMONEY) FROM BUSBILL WHERE BILLTYPE='XS' AND ISSH=TRUE AND DDATE BETWEEN :d1 AND :d2"),
                period);
     const Decimal returned =
-        number(QStringLiteral("SELECT SUM(BILLMONEY) FROM BUSBILL WHERE BILLTYPE='XT' AND DDATE BETWEEN :d1 AND :d2"),
+        number(QStringLiteral("SELECT SUM(BILLMONEY) FROM BUSBILL WHERE BILLTYPE='XT' AND ISSH=TRUE AND DDATE BETWEEN :d1 AND :d2"),
                period);
     const Decimal due =
-        number(QStringLiteral("SELECT SUM(YSMONEY) FROM BUSBILL WHERE BILLTYPE='XS' AND DDATE BETWEEN :d1 AND :d2"),
+        number(QStringLiteral("SELECT SUM(YSMONEY) FROM BUSBILL WHERE BILLTYPE='XS' AND ISSH=TRUE AND DDATE BETWEEN :d1 AND :d2"),
                period);
     const Decimal cost = number(QStringLiteral("SELECT SUM(b.SPINMONEY) FROM BUSBILL a JOIN BUSBILL_2 b ON "
-                                               "b.BILLCODE=a.BILLCODE WHERE a.BILLTYPE='XS' AND a.DDATE BETWEEN :d1 "
+                                               "b.BILLCODE=a.BILLCODE WHERE a.BILLTYPE='XS' AND a.ISSH=TRUE AND a.DDATE BETWEEN :d1 "
                                                "AND :d2"),
                                 period);
     ASSERT_GT(delivered, Decimal::fromInt(100'000));
     ASSERT_GT(cost, Decimal());
     ASSERT_LT(cost, delivered);
 
-    // every period sales report adds up to the deliveries' headers
+    // every period sales report adds up to the confirmed deliveries' headers
+    const auto confirmedOnly = [](const PeriodSales::Report& r) {
+        QHash<QString, QString> values;
+        for (const auto& f : r.filters)
+            if (f.input == PeriodSales::Input::State)
+                values.insert(f.key, PeriodSales::kConfirmed);
+        return values;
+    };
     for (const PeriodSales::Report& r : PeriodSales::all()) {
         const QString column = r.perGoods ? QStringLiteral("SPMONEY") : QStringLiteral("BILLMONEY");
-        EXPECT_EQ(reportTotal(PeriodSales::query(r, from, to, {}), column), delivered) << qPrintable(r.menuItem);
+        EXPECT_EQ(reportTotal(PeriodSales::query(r, from, to, confirmedOnly(r)), column), delivered)
+            << qPrintable(r.menuItem);
     }
     if (!PeriodSales::all().empty()) {
         const PeriodSales::Report& byPeriod = PeriodSales::of(QStringLiteral("mmMonthSaleBill"));
-        EXPECT_EQ(reportTotal(PeriodSales::query(byPeriod, from, to, {}), QStringLiteral("YSMONEY")), due);
+        EXPECT_EQ(reportTotal(PeriodSales::query(byPeriod, from, to, confirmedOnly(byPeriod)), QStringLiteral("YSMONEY")),
+                  due);
     }
 
     using TradeStats::Grouping;
@@ -265,7 +314,7 @@ void DemoAccountSet::ReportTotalsEqualTheBillTotals()
               number(QStringLiteral("SELECT SUM(SPQTY) FROM STOCKINFO")));
 }
 
-TEST_F(DemoAccountSet, IsBuiltBesideTheUsersSetsHoldsAYearOfBillsAndAddsUp)
+TEST_F(DemoSet, IsBuiltBesideTheUsersSetsHoldsAYearOfBillsAndAddsUp)
 {
     {
         SCOPED_TRACE("beside the user's set");
@@ -284,3 +333,59 @@ TEST_F(DemoAccountSet, IsBuiltBesideTheUsersSetsHoldsAYearOfBillsAndAddsUp)
         ReportTotalsEqualTheBillTotals();
     }
 }
+
+namespace {
+
+class DemoBuild : public ::testing::Test {
+protected:
+    DemoBuild()
+    {
+        resetAppContext();
+        QFile::copy(TestProgramFolder::templateFile(),
+                    folder.dataDir() + QString::fromLatin1(TemplateBuilder::kTemplateFileName));
+        app.programDir = folder.path();
+        app.settings = SysSettings::readDefaults(folder.path());
+    }
+    ~DemoBuild() override { resetAppContext(); }
+
+    QStringList dataFiles() const { return QDir(folder.dataDir()).entryList(QDir::Files, QDir::Name); }
+
+    ScriptedHost ui;
+    TestProgramFolder folder;
+    AppContext& app = appContext();
+};
+
+TEST_F(DemoBuild, CancelledLeavesNoFileAndNoRow)
+{
+    TfrmSelectDB screen(app);
+    ASSERT_TRUE(screen.openCatalogue());
+    const QStringList before = dataFiles();
+    ui.cancelWaitAt(QStringLiteral("正在建立演示账套，已完成 0%......"));
+    screen.btnDemo->click();
+    ui.expectInfo(QStringLiteral("已取消建立演示账套。"));
+    ui.expectNothingMore();
+    EXPECT_EQ(dataFiles(), before);
+    EXPECT_TRUE(screen.rows().empty());
+    EXPECT_TRUE(app.catalogue.isValid());
+}
+
+TEST_F(DemoBuild, AbandonedBuildsAreRemovedAndRunningOnesKept)
+{
+    const QString dir = folder.dataDir();
+    const QString own = QStringLiteral("演示账套.FDB.%1.aB3dE9.building").arg(QCoreApplication::applicationPid());
+    const QStringList dead = {QStringLiteral("演示账套.FDB.999999999.Zx81Qw.building"),
+                              QStringLiteral("演示账套2.FDB.building")};
+    const QStringList all = QStringList(dead) << own;
+    for (const QString& name : all) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    EXPECT_EQ(DemoAccountSet::removeAbandonedBuilds(dir), 2);
+    for (const QString& name : dead)
+        EXPECT_FALSE(QFile::exists(dir + name)) << qPrintable(name);
+    EXPECT_TRUE(QFile::exists(dir + own));
+    EXPECT_TRUE(QFile::exists(dir + QString::fromLatin1(TemplateBuilder::kTemplateFileName)));
+}
+
+} // namespace

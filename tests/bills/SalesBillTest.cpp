@@ -309,8 +309,8 @@ TEST_F(SalesBill, ABillConfirmedElsewhereMeanwhileIsNotPostedAgain)
         ui.expectQuestion(kAskConfirm);
         t.exec("UPDATE BUSBILL SET ISSH=TRUE WHERE BILLCODE=:c", {{"c", f.edtBillCode->text()}});
         f.btnConfir->click();
+        // one box, with the reason
         ui.expectWarning(QStringLiteral("单据已经处于审核状态，不需执行此操作。"));
-        ui.expectError(QStringLiteral("审核失败，请关闭窗口重试。"));
         EXPECT_TRUE(f.lblStampConfirmed->isHidden());
     });
     f.AddRecord();

@@ -5,9 +5,14 @@
 
 #include "bills/StockBillScreens.h"
 #include "bills/Unit_BillList.h"
+#include "framework/Unit_SelectDBill.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -196,6 +201,68 @@ TEST_F(StockBillScreens, TheListsShowTheirKindAndGuardTheirCommands)
     list.DelRecord();
     ui.expectQuestion(QStringLiteral("是否真的要删除当前选中的单据？"));
     EXPECT_EQ(list.bills().rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StockBillScreens, PickedGoodsLeaveTheCursorWhereTheUserTypesNext)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TfrmStockBillForm>()> make;
+        int column;
+    };
+    const Case cases[] = {
+        {"a count: what was found", [this] { return std::make_unique<TfrmKCPDBill>(t.dm); }, ColCounted},
+        {"a stock-in: the quantity", [this] { return std::make_unique<TfrmSPRKBill>(t.dm); }, ColQty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = c.make();
+        inScreen([&] {
+            f->clickCell(0, ColCode);
+            pickNext({QStringLiteral("G1")});
+            f->btnGoods->click();
+            EXPECT_EQ(cell(*f, 0, ColCode), QStringLiteral("G1"));
+            EXPECT_EQ(f->grid->currentColumn(), c.column);
+            EXPECT_TRUE(f->grid->isEditableColumn(f->grid->currentColumn()));
+        });
+        f->AddRecord();
+        ui.expectNothingMore();
+    }
+}
+
+TEST_F(StockBillScreens, AStockOutTakesAPurchasesUnitPriceAndTheUsersCaptions)
+{
+    t.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('JH-1', 'JH', '2024-03-02', TRUE)");
+    t.exec("INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, SPNOTE, SPINPRICE, "
+           "SH) VALUES ('JH-1', 'G3', '毛笔', 4, 5, 0.8, 4, 16, '', 4, 1)");
+    const QString flag = BillKinds::of(QStringLiteral("CK")).captionFlag;
+    for (const auto& [field, caption] : {std::pair{"BILLCODE", "出库单号"}, std::pair{"DDATE", "出库日期"},
+                                         std::pair{"BILLQTY", "出库件数"}, std::pair{"BILLMONEY", "出库金额"}})
+        t.dm.captions().add({QStringLiteral("RKBILL"), QString::fromLatin1(field), QString::fromUtf8(caption), flag});
+    TfrmSPCKBill f(t.dm);
+    inScreen([&] {
+        QStringList labels;
+        for (QLabel* l : f.findChildren<QLabel*>())
+            labels << l->text();
+        for (const char* caption : {"出库单号", "出库日期", "出库件数", "出库金额"})
+            EXPECT_TRUE(labels.contains(QString::fromUtf8(caption))) << caption;
+
+        ui.queueModal([](QDialog& d) {
+            auto& p = dynamic_cast<TfrmSelectDBill&>(d);
+            p.selectAll();
+            p.okClicked();
+            return true;
+        });
+        f.linesFromCommand(QStringLiteral("JH"))->trigger();
+        EXPECT_EQ(cell(f, 0, ColPrice), QStringLiteral("5.00"));
+        EXPECT_EQ(cell(f, 0, ColQty), QStringLiteral("4"));
+    });
+    f.AddRecord();
+    ui.expectNothingMore();
 }
 
 } // namespace

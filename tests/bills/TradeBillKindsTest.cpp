@@ -339,23 +339,28 @@ TEST_F(TradeKinds, ACodeOvertypedAndLeftIsLookedUpLikeEnter)
     ui.expectNothingMore();
 }
 
-TEST_F(TradeKinds, TotalsTooLargeToStoreAreRefusedAndNothingIsWritten)
+TEST_F(TradeKinds, TotalsTooLargeToStoreAreRefusedAtTheLineThatPassesThem)
 {
     TfrmSXCHBill f(t.dm);
     inScreen([&] {
         chooseCustomer(f);
         for (int row : {0, 1}) {
-            line(f, row, QStringLiteral("G1"), QStringLiteral("500000000000"));
+            line(f, row, QStringLiteral("G1"), QStringLiteral("40000000000"));
             ASSERT_TRUE(f.typeCell(row, ColPrice, QStringLiteral("1000")));
-            EXPECT_EQ(cell(f, row, ColMoney), QStringLiteral("500000000000000.00"));
+            EXPECT_EQ(cell(f, row, ColMoney), QStringLiteral("40000000000000.00"));
         }
+        // a third such line would pass what a bill's total can hold
+        line(f, 2, QStringLiteral("G1"), QStringLiteral("1"));
+        EXPECT_FALSE(f.typeCell(2, ColPrice, QStringLiteral("40000000000000")));
+        ui.expectWarning(QStringLiteral("第3行的数字太大：数量、单价、金额和单据合计都不能超过99999999999999.99。"));
+        EXPECT_EQ(f.edtBillMoney->text(), QStringLiteral("80000000000012.50"));
+        ui.queueNo();
         f.btnSave->click();
-        ui.expectWarning(QStringLiteral("单据的合计数量或金额超出了可以保存的范围，请检查表格中的数量、单价和金额。"));
-        EXPECT_TRUE(f.btnSave->isEnabled());
+        ui.expectQuestion(QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"));
     });
     f.AddRecord();
     ui.expectNothingMore();
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM BUSBILL").toInt(), 0);
+    EXPECT_EQ(t.scalar("SELECT BILLMONEY FROM BUSBILL").toDecimal(), Decimal::parse(u"80000000000012.5"));
 }
 
 TEST_F(TradeKinds, EachKindPrintsFromItsScreenWithItsStartingTemplates)

@@ -109,6 +109,21 @@ bool ScriptedHost::askYesNo(const QString& title, const QString& text)
     return a && a->kind == AnswerKind::Yes;
 }
 
+Choice ScriptedHost::askYesNoCancel(const QString& title, const QString& text)
+{
+    showMessage(MessageKind::Question, title, text);
+    const auto a = nextAnswer(QStringLiteral("askYesNoCancel:") + text);
+    if (!a)
+        return Choice::Cancel;
+    switch (a->kind) {
+    case AnswerKind::Yes: return Choice::Yes;
+    case AnswerKind::No: return Choice::No;
+    case AnswerKind::Cancel: return Choice::Cancel;
+    default: ADD_FAILURE() << "a question was answered with " << answerName(static_cast<int>(a->kind));
+    }
+    return Choice::Cancel;
+}
+
 std::optional<QString> ScriptedHost::askText(const QString& caption, const QString& prompt, const QString& initial,
                                              bool masked)
 {
@@ -164,14 +179,33 @@ void ScriptedHost::beginWait(const QString& text)
 {
     ++waitDepth_;
     waitTexts_.push_back(text);
+    if (!cancelAt_.isEmpty() && text == cancelAt_)
+        cancelPressed_ = true;
 }
 
 void ScriptedHost::endWait()
 {
     if (waitDepth_ == 0)
         ADD_FAILURE() << "endWait without beginWait";
-    else
-        --waitDepth_;
+    else if (--waitDepth_ == 0)
+        cancelOffered_ = cancelPressed_ = false;
+}
+
+ScriptedHost& ScriptedHost::cancelWaitAt(const QString& text)
+{
+    cancelAt_ = text;
+    return *this;
+}
+
+void ScriptedHost::offerWaitCancel()
+{
+    if (waitDepth_ > 0)
+        cancelOffered_ = true;
+}
+
+bool ScriptedHost::waitCancelled() const
+{
+    return cancelOffered_ && cancelPressed_;
 }
 
 std::optional<ScriptedHost::Message> ScriptedHost::takeMessage()

@@ -42,6 +42,8 @@ public:
     ScriptedHost& queueCancel();                  // an input box or chooser cancelled
     ScriptedHost& queueFile(const QString& path); // an open/save/folder chooser
     ScriptedHost& queueModal(ModalScript script); // a modal screen
+    // The user presses 取消 on a wait window once it shows `text`.
+    ScriptedHost& cancelWaitAt(const QString& text);
 
     // --- checks: each consumes the oldest unchecked message
     void expectInfo(const QString& text, const QString& title = kInfoTitle);
@@ -63,6 +65,8 @@ public:
     // UiHost
     void showMessage(MessageKind kind, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    // Answered by queueYes, queueNo or queueCancel.
+    Choice askYesNoCancel(const QString& title, const QString& text) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& initial,
                                    bool masked) override;
     QString askOpenFile(const QString& title, const QString& folder, const QString& filter) override;
@@ -71,6 +75,8 @@ public:
     int runModal(QDialog& dialog) override;
     void beginWait(const QString& text) override;
     void endWait() override;
+    void offerWaitCancel() override;
+    bool waitCancelled() const override;
 
 private:
     enum class AnswerKind { Yes, No, Text, Cancel, File, Modal };
@@ -89,6 +95,9 @@ private:
     std::vector<QString> waitTexts_;
     std::vector<QString> requests_;
     int waitDepth_ = 0;
+    QString cancelAt_;
+    bool cancelOffered_ = false;
+    bool cancelPressed_ = false;
 };
 
 const char* toString(MessageKind kind);
