@@ -19,13 +19,16 @@ namespace detail {
 inline constexpr std::chrono::milliseconds kRetryBudget{20000};
 inline constexpr int kMaxAttempts = 400;
 
-// A short random pause before the next attempt, growing with the attempts
-// (at most 50 ms): transactions that lost to the same winner do not all come
-// back at the same moment.
+// A short random pause before the next attempt. The first ones go again at
+// once: a lock wait already queued them behind the winner, and a pause only
+// lets later ones overtake. After that the pause grows (at most 20 ms), so
+// transactions that keep losing to each other come back apart.
 inline void backOff(int attempt)
 {
+    if (attempt < 3)
+        return;
     thread_local std::minstd_rand random{std::random_device{}()};
-    const int ceiling = std::min(50, 1 << std::min(attempt, 6));
+    const int ceiling = std::min(20, 1 << std::min(attempt - 2, 5));
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<int>(0, ceiling * 1000)(random)));
 }
