@@ -239,23 +239,18 @@ bool TfrmGoodsBillForm::ConfirmBill()
 {
     const QString code = edtBillCode->text().trimmed();
     const QString noLines = QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
-    std::vector<StockPosting::Line> posted;
     try {
         if (!dm_.HaveValue(kind().lineTable, QStringLiteral("BILLCODE"), code)) {
             ShowWarning(noLines);
             return false;
         }
-        posted = linesToPost(lines(), kind().layout);
     } catch (const fb::Error& e) {
-        ShowWarning(QStringLiteral("处理失败：") + e.message());
-        return false;
-    } catch (const DecimalError& e) {
         ShowWarning(QStringLiteral("处理失败：") + e.message());
         return false;
     }
     StockPosting::Outcome outcome;
     try {
-        outcome = postLines(code, posted);
+        outcome = postSaved(code);
     } catch (const StockPosting::CountMismatch& e) {
         ShowError(e.step == StockPosting::CountMismatch::Step::Insert ? QStringLiteral("插入审核失败")
                                                                       : QStringLiteral("更新审核失败"));
@@ -267,13 +262,9 @@ bool TfrmGoodsBillForm::ConfirmBill()
         ShowError(QStringLiteral("单据审核失败。") + e.message());
         return false;
     }
-    switch (outcome) {
-    case StockPosting::Outcome::Done: break;
-    case StockPosting::Outcome::AlreadyInState:
-        ShowWarning(QStringLiteral("单据已经处于审核状态，不需执行此操作。"));
+    if (outcome != StockPosting::Outcome::Done) {
+        ShowWarning(StockPosting::outcomeText(outcome, true, StockPosting::Place::EntryScreen, kind()));
         return false;
-    case StockPosting::Outcome::NoLines:
-    case StockPosting::Outcome::Settled: ShowWarning(noLines); return false;
     }
     // The stamp only once the bill really is confirmed.
     TfrmBaseBillForm::ConfirmBill();

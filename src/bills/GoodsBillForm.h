@@ -33,8 +33,9 @@ protected:
     virtual bool readyForTypedCode() { return requireWarehouse(); }
     // The totals after the lines changed.
     virtual void showTotals() {}
-    // Posts the screen's lines of the saved bill `code`.
-    virtual StockPosting::Outcome postLines(const QString& code, const std::vector<StockPosting::Line>& lines) = 0;
+    // Confirms the bill `code` as this screen saved it (the stored lines;
+    // Changed when another workstation changed it since).
+    virtual StockPosting::Outcome postSaved(const QString& code) = 0;
 
     void InitGrid() override;
     bool ConfirmBill() override;

@@ -228,19 +228,25 @@ StockBillStore::Header TfrmStockBillForm::headerFromScreen(const QString& billCo
 
 BillStore::Outcome TfrmStockBillForm::insertBill(const QString& code)
 {
-    return StockBillStore::insertNew(dm_.db(), kind(), headerFromScreen(code), stockLinesToSave(lines(), kind().layout),
-                                     appContext().op.name, NowText());
+    const StockBillStore::Header header = headerFromScreen(code);
+    const auto stored = stockLinesToSave(lines(), kind().layout);
+    const auto outcome = StockBillStore::insertNew(dm_.db(), kind(), header, stored, appContext().op.name, NowText());
+    saved_ = outcome == BillStore::Outcome::Saved ? StockBillStore::fingerprint(kind(), header, stored) : QByteArray();
+    return outcome;
 }
 
 BillStore::Outcome TfrmStockBillForm::replaceBill(const QString& code)
 {
-    return StockBillStore::replace(dm_.db(), kind(), headerFromScreen(code), stockLinesToSave(lines(), kind().layout),
-                                   appContext().op.name, NowText());
+    const StockBillStore::Header header = headerFromScreen(code);
+    const auto stored = stockLinesToSave(lines(), kind().layout);
+    const auto outcome = StockBillStore::replace(dm_.db(), kind(), header, stored, appContext().op.name, NowText());
+    saved_ = outcome == BillStore::Outcome::Saved ? StockBillStore::fingerprint(kind(), header, stored) : QByteArray();
+    return outcome;
 }
 
-StockPosting::Outcome TfrmStockBillForm::postLines(const QString& code, const std::vector<StockPosting::Line>& lines)
+StockPosting::Outcome TfrmStockBillForm::postSaved(const QString& code)
 {
-    return StockBillPosting::confirm(dm_.db(), kind(), code, appContext().op.name, &lines);
+    return StockBillPosting::confirm(dm_.db(), kind(), code, appContext().op.name, saved_);
 }
 
 void TfrmStockBillForm::ApplyListCaptions()

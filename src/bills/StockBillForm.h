@@ -54,7 +54,7 @@ protected:
     bool readyForGoods() override;
     bool readyForTypedCode() override;
     void showTotals() override;
-    StockPosting::Outcome postLines(const QString& code, const std::vector<StockPosting::Line>& lines) override;
+    StockPosting::Outcome postSaved(const QString& code) override;
 
 private:
     // A header text: its column, the widget showing it, where the header
@@ -68,4 +68,6 @@ private:
     bool counts() const { return kind().layout == BillKinds::Layout::Count; }
     bool transfers() const { return cbbOutCK != nullptr; }
     bool requireDestination();
+    // What the last save stored (its fingerprint), for the confirmation.
+    QByteArray saved_;
 };

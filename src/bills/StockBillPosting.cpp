@@ -1,5 +1,7 @@
 #include "bills/StockBillPosting.h"
 
+#include "bills/StockBillStore.h"
+
 #include "data/fb/Error.h"
 #include "data/fb/NarrowRead.h"
 #include "data/fb/RetriedTransaction.h"
@@ -11,46 +13,51 @@ namespace {
 
 using StockPosting::Outcome;
 
-struct Header {
-    bool confirmed = false;
-    QString warehouse;
-    QString source;
-};
-
-Header lockHeader(fb::Transaction& tr, const BillKinds::Kind& kind, const QString& billCode)
+// A warehouse column of the header as the store reads it.
+QString warehouseIn(const StockBillStore::Header& h, const QString& column)
 {
-    QString columns = QStringLiteral("ISSH, ") + kind.warehouseColumn;
-    if (!kind.sourceColumn.isEmpty())
-        columns += QStringLiteral(", ") + kind.sourceColumn;
-    if (kind.typedHead)
-        columns += QStringLiteral(", BILLTYPE");
-    const auto row = fb::queryOneKept(
-        tr, QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE=:c WITH LOCK").arg(columns, kind.headTable),
-        {{QStringLiteral("c"), billCode}});
-    if (!row || (kind.typedHead && (*row)[u"BILLTYPE"].toString().trimmed() != kind.code))
-        throw fb::Error(QStringLiteral("单据不存在：") + billCode);
-    Header h;
-    h.confirmed = !(*row)[0].isNull() && (*row)[0].toBool();
-    h.warehouse = (*row)[1].toString();
-    if (!kind.sourceColumn.isEmpty())
-        h.source = (*row)[2].toString();
-    return h;
+    if (column == u"INCK")
+        return h.inCk;
+    if (column == u"OUTCK")
+        return h.outCk;
+    return h.ckName;
+}
+
+std::vector<StockPosting::Line> postedLines(const BillKinds::Kind& kind, const std::vector<BillLines::StockLine>& stored)
+{
+    const bool priced = !kind.linePriceColumn.isEmpty();
+    std::vector<StockPosting::Line> lines;
+    lines.reserve(stored.size());
+    for (const BillLines::StockLine& l : stored)
+        lines.push_back({l, l.qty, priced ? l.price : Decimal(), priced ? l.money : Decimal()});
+    return lines;
 }
 
 Outcome post(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode, const QString& operatorName,
-             bool confirming, const std::vector<StockPosting::Line>* screenLines)
+             bool confirming, const QByteArray& saved)
 {
     return fb::runRetried(
         db,
         [&](fb::Transaction& tr) {
-            const Header h = lockHeader(tr, kind, billCode);
-            if (h.confirmed == confirming)
+            const auto bill = StockBillStore::read(tr, kind, billCode, true);
+            if (!bill) {
+                if (!saved.isEmpty())
+                    return Outcome::Changed;
+                throw fb::Error(QStringLiteral("单据不存在：") + billCode);
+            }
+            if (bill->confirmed == confirming)
                 return Outcome::AlreadyInState;
-            const std::vector<StockPosting::Line> lines = screenLines ? *screenLines : storedLines(tr, kind, billCode);
-            if (lines.empty())
+            if (!saved.isEmpty() && StockBillStore::fingerprint(kind, bill->header, bill->lines) != saved)
+                return Outcome::Changed;
+            if (bill->lines.empty())
                 return Outcome::NoLines;
-            for (StockPosting::Movement& m : confirmation(kind, h.warehouse, h.source, lines))
-                StockPosting::post(tr, confirming ? m : StockPosting::reversed(std::move(m)));
+            const QString source = kind.sourceColumn.isEmpty() ? QString() : warehouseIn(bill->header, kind.sourceColumn);
+            std::vector<StockPosting::Movement> moves =
+                confirmation(kind, warehouseIn(bill->header, kind.warehouseColumn), source, postedLines(kind, bill->lines));
+            if (!confirming)
+                for (StockPosting::Movement& m : moves)
+                    m = StockPosting::reversed(std::move(m));
+            StockPosting::post(tr, moves);
             fb::executeKept(tr, QStringLiteral("UPDATE %1 SET ISSH=:s, SHMAN=:m WHERE BILLCODE=:c").arg(kind.headTable),
                             {{QStringLiteral("s"), confirming},
                              {QStringLiteral("m"), operatorName},
@@ -115,14 +122,14 @@ std::vector<StockPosting::Line> storedLines(fb::Transaction& tr, const BillKinds
 }
 
 Outcome confirm(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode, const QString& operatorName,
-                const std::vector<StockPosting::Line>* screenLines)
+                const QByteArray& saved)
 {
-    return post(db, kind, billCode, operatorName, true, screenLines);
+    return post(db, kind, billCode, operatorName, true, saved);
 }
 
 Outcome cancel(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode, const QString& operatorName)
 {
-    return post(db, kind, billCode, operatorName, false, nullptr);
+    return post(db, kind, billCode, operatorName, false, {});
 }
 
 } // namespace StockBillPosting

@@ -25,12 +25,13 @@ namespace StockBillPosting {
 std::vector<StockPosting::Movement> confirmation(const BillKinds::Kind& kind, const QString& warehouse,
                                                  const QString& source, const std::vector<StockPosting::Line>& lines);
 
-// `screenLines`: the entry screen posts the lines it shows; otherwise the
-// stored ones. Throws StockPosting::CountMismatch, DecimalError and fb::Error
-// (nothing written then).
+// Posts the stored lines, read under the header's lock. `saved`: the
+// StockBillStore::fingerprint of what the entry screen saved; a stored bill
+// that is no longer that (changed or deleted elsewhere) is not posted
+// (Changed). Empty from the list. Throws StockPosting::CountMismatch,
+// DecimalError and fb::Error (nothing written then).
 StockPosting::Outcome confirm(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode,
-                              const QString& operatorName,
-                              const std::vector<StockPosting::Line>* screenLines = nullptr);
+                              const QString& operatorName, const QByteArray& saved = {});
 StockPosting::Outcome cancel(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode,
                              const QString& operatorName);
 

@@ -181,9 +181,20 @@ std::optional<Bill> load(fb::Database& db, const BillKinds::Kind& kind, const QS
     // One snapshot for the header and the lines.
     fb::Transaction tr(db,
                        fb::TransactionOptions().setAccess(fb::Access::ReadOnly).setIsolation(fb::Isolation::Snapshot));
+    auto bill = read(tr, kind, billCode, false);
+    tr.commit();
+    return bill;
+}
+
+std::optional<Bill> read(fb::Transaction& tr, const BillKinds::Kind& kind, const QString& billCode, bool lock)
+{
     const auto row = fb::queryOneKept(
-        tr, QStringLiteral("SELECT FIRST 1 * FROM %1 WHERE BILLCODE=:c").arg(kind.headTable), {{"c", billCode}});
-    if (!row)
+        tr,
+        (lock ? QStringLiteral("SELECT * FROM %1 WHERE BILLCODE=:c WITH LOCK")
+              : QStringLiteral("SELECT FIRST 1 * FROM %1 WHERE BILLCODE=:c"))
+            .arg(kind.headTable),
+        {{"c", billCode}});
+    if (!row || (lock && kind.typedHead && (*row)[u"BILLTYPE"].toString().trimmed() != kind.code))
         return std::nullopt;
     Bill bill;
     Header& h = bill.header;
@@ -229,8 +240,36 @@ std::optional<Bill> load(fb::Database& db, const BillKinds::Kind& kind, const QS
         line.sh = static_cast<int>(l[u"SH"].toInt());
         bill.lines.push_back(line);
     }
-    tr.commit();
     return bill;
+}
+
+
+QByteArray fingerprint(const BillKinds::Kind& kind, const Header& h, const std::vector<StockLine>& lines)
+{
+    BillStore::Fingerprint f;
+    f.text(h.billCode).date(h.date);
+    for (const Column& c : headerColumns(kind.headTable)) {
+        if (c.text)
+            f.text(h.*c.text);
+        else
+            f.number(h.*c.amount);
+    }
+    const bool count = kind.layout == BillKinds::Layout::Count;
+    std::vector<QByteArray> each;
+    each.reserve(lines.size());
+    for (const StockLine& l : lines) {
+        BillStore::Fingerprint one;
+        one.integer(l.sh);
+        for (const QString* t : {&l.code, &l.name, &l.spec, &l.unit, &l.barcode, &l.brand, &l.colour, &l.note})
+            one.text(*t);
+        // the columns lineColumns() stores for the kind
+        if (count)
+            one.number(l.book).number(l.counted).number(l.qty);
+        else
+            one.number(l.price).number(l.qty).number(l.money);
+        each.push_back(one.bytes());
+    }
+    return f.lines(std::move(each)).digest();
 }
 
 Removal remove(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode)

@@ -11,7 +11,8 @@
 
 namespace fb {
 class Database;
-}
+class Transaction;
+} // namespace fb
 
 // Writing and reading the stock bills as their entry screens keep them:
 // other stock-in and stock-out (RKBILL), transfers (DBBILL) and stock counts
@@ -51,6 +52,13 @@ Outcome replace(fb::Database& db, const BillKinds::Kind& kind, const Header& hea
                 const std::vector<BillLines::StockLine>& lines, const QString& operatorName, const QString& now);
 // The stored bill of `kind`; nullopt when there is none.
 std::optional<Bill> load(fb::Database& db, const BillKinds::Kind& kind, const QString& billCode);
+// The same inside `tr`; with `lock` the header is read WITH LOCK first, and
+// a header of another kind in a shared table is no bill of `kind`.
+std::optional<Bill> read(fb::Transaction& tr, const BillKinds::Kind& kind, const QString& billCode, bool lock);
+
+// What a bill of `kind` stored as `header` and `lines` comes to (see
+// BillStore::Fingerprint): only the columns the kind stores count.
+QByteArray fingerprint(const BillKinds::Kind& kind, const Header& header, const std::vector<BillLines::StockLine>& lines);
 
 using Removal = BillStore::Removal;
 // Deletes an unconfirmed bill, lines and header in one transaction.

@@ -6,7 +6,10 @@
 #include "data/fb/Transaction.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace StockPosting {
 
@@ -143,63 +146,164 @@ fb::Params writeParams(const RowWrite& w, const QString& warehouse, bool withCos
 // The codes go in lists of a few fixed lengths (the last code repeated to
 // fill one), so the statements are kept prepared whatever the bill's size.
 constexpr qsizetype kCodeLists[] = {4, 16, 64, 256};
+constexpr qsizetype kRowsPerRead = 256;
 
-std::vector<StockRow> readLocked(fb::Transaction& tr, const Movement& movement)
+qsizetype listLength(qsizetype count)
 {
-    QStringList codes;
-    QSet<QString> seen;
-    for (const Line& line : movement.lines) {
-        const QString code = line.code.trimmed();
-        if (!seen.contains(code)) {
-            seen.insert(code);
-            codes << code;
+    for (const qsizetype s : kCodeLists)
+        if (s >= count)
+            return s;
+    return kCodeLists[std::size(kCodeLists) - 1];
+}
+
+// The engine compares text with trailing blanks ignored; so do the keys here.
+QString keyOf(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+// The stock rows of every movement, read WITH LOCK before anything is
+// written. Whichever bill, whichever direction, the rows are asked for in one
+// order (by warehouse, then code) and each read locks its rows as one index
+// retrieval, so two postings never hold a row the other waits for (two
+// opposite transfers of the same goods used to deadlock).
+QHash<QString, std::vector<StockRow>> readLocked(fb::Transaction& tr, const std::vector<Movement>& movements)
+{
+    std::map<QString, std::set<QString>> wanted; // warehouse -> codes, both sorted
+    std::map<QString, QString> warehouseOf;      // key -> the warehouse as the bill has it
+    for (const Movement& m : movements) {
+        warehouseOf.emplace(keyOf(m.warehouse), m.warehouse);
+        for (const Line& line : m.lines)
+            wanted[keyOf(m.warehouse)].insert(line.code.trimmed());
+    }
+    QHash<QString, std::vector<StockRow>> rows;
+    std::vector<std::pair<QString, QStringList>> chunk; // one statement's warehouses and codes
+    qsizetype inChunk = 0;
+    const auto read = [&] {
+        if (chunk.empty())
+            return;
+        fb::Params params;
+        QStringList terms, which;
+        for (size_t w = 0; w < chunk.size(); ++w) {
+            const QString mark = QStringLiteral("w%1").arg(w);
+            params.push_back({mark, warehouseOf.at(chunk[w].first)});
+            QStringList list = chunk[w].second;
+            const qsizetype length = listLength(list.size());
+            while (list.size() < length)
+                list << list.last();
+            terms << QStringLiteral("(CKNAME=:%1 AND SPCODE IN (%2))")
+                         .arg(mark, BillQueries::bindList(params, QStringLiteral("c%1_").arg(w), list));
+            which << QStringLiteral(" WHEN :%1 THEN %2").arg(mark).arg(w);
+        }
+        // The warehouse as its number in the chunk: the wide name would
+        // double the answer's size (and its round trips over a slow link).
+        const QString sql = QStringLiteral("SELECT CASE CKNAME") + which.join(QString())
+                            + QStringLiteral(" END, SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE ")
+                            + terms.join(QStringLiteral(" OR ")) + QStringLiteral(" WITH LOCK");
+        for (const fb::Row& r : fb::queryKept(tr, sql, params))
+            rows[chunk.at(static_cast<size_t>(r[0].toInt())).first].push_back(
+                {r[1].toString(), r[2].isNull() ? Decimal() : r[2].toDecimal(), r[3].isNull() ? Decimal() : r[3].toDecimal()});
+        chunk.clear();
+        inChunk = 0;
+    };
+    for (const auto& [warehouse, codes] : wanted) {
+        for (const QString& code : codes) {
+            if (inChunk == kRowsPerRead)
+                read();
+            if (chunk.empty() || chunk.back().first != warehouse)
+                chunk.push_back({warehouse, {}});
+            chunk.back().second << code;
+            ++inChunk;
         }
     }
-    std::vector<StockRow> rows;
-    for (qsizetype done = 0; done < codes.size();) {
-        const qsizetype left = codes.size() - done;
-        qsizetype size = kCodeLists[std::size(kCodeLists) - 1];
-        for (const qsizetype s : kCodeLists)
-            if (s >= left) {
-                size = s;
-                break;
-            }
-        QStringList list;
-        for (qsizetype i = 0; i < size; ++i)
-            list << codes.at(done + std::min(i, left - 1));
-        fb::Params params = {{QStringLiteral("w"), movement.warehouse}};
-        const QString sql =
-            QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE IN (")
-            + BillQueries::bindList(params, QStringLiteral("c"), list) + QStringLiteral(") WITH LOCK");
-        for (const fb::Row& r : fb::queryKept(tr, sql, params))
-            rows.push_back({r[0].toString(), r[1].isNull() ? Decimal() : r[1].toDecimal(),
-                            r[2].isNull() ? Decimal() : r[2].toDecimal()});
-        done += std::min(size, left);
-    }
+    read();
     return rows;
 }
+
+// One stock row as the whole posting leaves it.
+struct Final {
+    QString warehouse;
+    RowWrite write;
+    bool insert = false;   // no row before the posting
+    bool withCost = false; // some movement of it sets the cost
+};
 
 } // namespace
 
 void post(fb::Transaction& tr, const Movement& movement)
 {
-    const Plan p = plan(movement, readLocked(tr, movement));
-    if (!p.inserts.empty()) {
-        std::vector<fb::Params> batch;
-        for (const RowWrite& row : p.inserts)
-            batch.push_back(writeParams(row, movement.warehouse, p.withCost, true));
-        fb::Statement& insert = fb::kept(tr.database(), p.withCost ? kInsertWithCost : kInsert);
-        if (insert.executeBatch(tr, batch) != qint64(batch.size()))
-            throw CountMismatch(CountMismatch::Step::Insert);
+    post(tr, std::vector<Movement>{movement});
+}
+
+void post(fb::Transaction& tr, const std::vector<Movement>& movements)
+{
+    QHash<QString, std::vector<StockRow>> found = readLocked(tr, movements);
+    // Keyed by warehouse and code, so the writes go in the order of the reads.
+    std::map<std::pair<QString, QString>, Final> finals;
+    for (const Movement& m : movements) {
+        std::vector<StockRow>& rows = found[keyOf(m.warehouse)];
+        const Plan p = plan(m, rows);
+        const auto take = [&](const RowWrite& w, bool insert) {
+            const QString code = w.code.toUpper();
+            auto [it, added] = finals.try_emplace({keyOf(m.warehouse), code});
+            if (added) {
+                it->second.warehouse = m.warehouse;
+                it->second.insert = insert;
+            }
+            it->second.write = w;
+            it->second.withCost = it->second.withCost || p.withCost;
+            // A later movement of the same row starts from this one's result.
+            auto row = std::find_if(rows.begin(), rows.end(),
+                                    [&](const StockRow& r) { return r.code.toUpper() == code; });
+            if (row == rows.end())
+                rows.push_back({w.code, w.qty, w.cost});
+            else {
+                row->qty = w.qty;
+                row->price = w.cost;
+            }
+        };
+        for (const RowWrite& w : p.inserts)
+            take(w, true);
+        for (const RowWrite& w : p.updates)
+            take(w, false);
     }
-    if (!p.updates.empty()) {
-        std::vector<fb::Params> batch;
-        for (const RowWrite& row : p.updates)
-            batch.push_back(writeParams(row, movement.warehouse, p.withCost, false));
-        fb::Statement& update = fb::kept(tr.database(), p.withCost ? kUpdateWithCost : kUpdate);
-        if (update.executeBatch(tr, batch) != qint64(batch.size()))
-            throw CountMismatch(CountMismatch::Step::Update);
+    // Inserts first (all of them, in key order: two postings adding the same
+    // new rows meet at the first one), then the updates.
+    for (const bool insert : {true, false}) {
+        for (const bool withCost : {false, true}) {
+            std::vector<fb::Params> batch;
+            for (const auto& [key, f] : finals)
+                if (f.insert == insert && f.withCost == withCost)
+                    batch.push_back(writeParams(f.write, f.warehouse, withCost, insert));
+            if (batch.empty())
+                continue;
+            const QString& sql = insert ? (withCost ? kInsertWithCost : kInsert)
+                                        : (withCost ? kUpdateWithCost : kUpdate);
+            if (fb::kept(tr.database(), sql).executeBatch(tr, batch) != qint64(batch.size()))
+                throw CountMismatch(insert ? CountMismatch::Step::Insert : CountMismatch::Step::Update);
+        }
     }
+}
+
+QString outcomeText(Outcome outcome, bool confirming, Place place, const BillKinds::Kind& kind)
+{
+    switch (outcome) {
+    case Outcome::Done: return {};
+    case Outcome::AlreadyInState:
+        return confirming ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
+                          : QStringLiteral("单据已经处于去审核状态，不需执行此操作。");
+    case Outcome::NoLines:
+        if (place == Place::EntryScreen)
+            return QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
+        return confirming ? QStringLiteral("没有单据明细信息，审核失败。")
+                          : QStringLiteral("没有单据明细信息，去审核失败。");
+    case Outcome::Settled: return kind.settledText;
+    case Outcome::Changed: return QStringLiteral("该单据已在其他地方被修改，请关闭后重新打开再审核。");
+    }
+    return {};
 }
 
 Movement reversed(Movement movement)

@@ -19,7 +19,8 @@ class Transaction;
 //
 // The rows are read with a lock inside the caller's transaction, so a second
 // workstation posting the same goods waits and then starts again from what
-// the first one wrote; no update is lost.
+// the first one wrote; no update is lost. Every posting locks its rows in the
+// same order, so two of them never wait for each other.
 namespace StockPosting {
 
 enum class Direction { In, Out };
@@ -69,7 +70,15 @@ enum class [[nodiscard]] Outcome{
     AlreadyInState, // someone else got there first
     NoLines,
     Settled, // a trade bill's reversal: a receipt or payment line refers to it
+    Changed, // the entry screen's confirmation: the stored bill is no longer what it saved
 };
+
+// Where a posting was asked for: its texts differ a little.
+enum class Place { EntryScreen, List };
+
+// What to tell the user about an outcome of confirming (`confirming`) or
+// reversing a bill of `kind`; empty for Done.
+QString outcomeText(Outcome outcome, bool confirming, Place place, const BillKinds::Kind& kind);
 
 // The row counts did not come out as planned; nothing was kept.
 class CountMismatch : public std::runtime_error {
@@ -90,6 +99,11 @@ Plan plan(const Movement& movement, const std::vector<StockRow>& found);
 // The posting inside `tr`: reads and locks the rows, writes the plan and
 // checks the counts (CountMismatch). Database errors come as fb::Error.
 void post(fb::Transaction& tr, const Movement& movement);
+// Several movements of one bill (a transfer's two warehouses) as one posting:
+// every row of all of them locked first, in the one order every posting
+// uses (warehouse, then code), then each movement planned from the rows as
+// the ones before it left them, and each row written once.
+void post(fb::Transaction& tr, const std::vector<Movement>& movements);
 
 // The reverse of a movement: the other direction and the opposite cost rule.
 Movement reversed(Movement movement);

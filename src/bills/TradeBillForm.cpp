@@ -415,10 +415,10 @@ void TfrmTradeBillForm::showTotals()
     }
 }
 
-StockPosting::Outcome TfrmTradeBillForm::postLines(const QString& code, const std::vector<StockPosting::Line>& lines)
+StockPosting::Outcome TfrmTradeBillForm::postSaved(const QString& code)
 {
     return TradeBillPosting::confirm(dm_.db(), code, appContext().op.name, TradeBillPosting::Source::EntryScreen,
-                                     &lines);
+                                     saved_);
 }
 
 bool TfrmTradeBillForm::requirePartner()
@@ -437,14 +437,20 @@ void TfrmTradeBillForm::customClicked()
 
 BillStore::Outcome TfrmTradeBillForm::insertBill(const QString& code)
 {
-    return TradeBillStore::insertNew(dm_.db(), headerFromScreen(code), linesToSave(lines(), kind().layout),
-                                     appContext().op.name, NowText());
+    const TradeBillStore::Header header = headerFromScreen(code);
+    const auto stored = linesToSave(lines(), kind().layout);
+    const auto outcome = TradeBillStore::insertNew(dm_.db(), header, stored, appContext().op.name, NowText());
+    saved_ = outcome == BillStore::Outcome::Saved ? TradeBillStore::fingerprint(header, stored) : QByteArray();
+    return outcome;
 }
 
 BillStore::Outcome TfrmTradeBillForm::replaceBill(const QString& code)
 {
-    return TradeBillStore::replace(dm_.db(), headerFromScreen(code), linesToSave(lines(), kind().layout),
-                                   appContext().op.name, NowText());
+    const TradeBillStore::Header header = headerFromScreen(code);
+    const auto stored = linesToSave(lines(), kind().layout);
+    const auto outcome = TradeBillStore::replace(dm_.db(), header, stored, appContext().op.name, NowText());
+    saved_ = outcome == BillStore::Outcome::Saved ? TradeBillStore::fingerprint(header, stored) : QByteArray();
+    return outcome;
 }
 
 void TfrmTradeBillForm::priceButtonClicked()

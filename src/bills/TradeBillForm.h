@@ -61,7 +61,7 @@ protected:
     QComboBox* goodsWarehouseCombo() const override;
     bool readyForGoods() override;
     void showTotals() override;
-    StockPosting::Outcome postLines(const QString& code, const std::vector<StockPosting::Line>& lines) override;
+    StockPosting::Outcome postSaved(const QString& code) override;
 
 private:
     // A header field: its BUSBILL column, the widget showing it and where the
@@ -89,4 +89,6 @@ private:
     bool requirePartner();
     QString warehouse() const;
     QString partnerCode() const;
+    // What the last save stored (its fingerprint), for the confirmation.
+    QByteArray saved_;
 };

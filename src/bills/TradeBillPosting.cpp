@@ -1,5 +1,7 @@
 #include "bills/TradeBillPosting.h"
 
+#include "bills/TradeBillStore.h"
+
 #include "data/fb/Error.h"
 #include "data/fb/NarrowRead.h"
 #include "data/fb/RetriedTransaction.h"
@@ -12,23 +14,30 @@ namespace {
 using StockPosting::CostRule;
 using StockPosting::Direction;
 
-struct Header {
+// The stored bill under its header's lock, with its kind.
+struct Locked {
     const BillKinds::Kind* kind;
-    QString warehouse;
-    bool confirmed;
+    TradeBillStore::Bill bill;
 };
 
-std::optional<Header> lockHeader(fb::Transaction& tr, const QString& billCode)
+std::optional<Locked> lockBill(fb::Transaction& tr, const QString& billCode)
 {
-    const auto row =
-        fb::queryOneKept(tr, QStringLiteral("SELECT BILLTYPE, CKNAME, ISSH FROM BUSBILL WHERE BILLCODE=:c WITH LOCK"),
-                         {{QStringLiteral("c"), billCode}});
-    if (!row)
-        throw fb::Error(QStringLiteral("单据不存在：") + billCode);
-    const auto kind = kindOf((*row)[0].toString());
+    auto bill = TradeBillStore::read(tr, billCode, true);
+    if (!bill)
+        return std::nullopt;
+    const auto kind = kindOf(bill->header.billType);
     if (!kind)
-        throw fb::Error(QStringLiteral("单据类型不能过帐：") + (*row)[0].toString());
-    return Header{kind, (*row)[1].toString(), !(*row)[2].isNull() && (*row)[2].toBool()};
+        throw fb::Error(QStringLiteral("单据类型不能过帐：") + bill->header.billType);
+    return Locked{kind, std::move(*bill)};
+}
+
+std::vector<StockPosting::Line> postedLines(const std::vector<BillLines::TradeLine>& stored)
+{
+    std::vector<StockPosting::Line> lines;
+    lines.reserve(stored.size());
+    for (const BillLines::TradeLine& l : stored)
+        lines.push_back({l, l.qty, l.jkPrice, l.money});
+    return lines;
 }
 
 template <typename Work>
@@ -78,16 +87,23 @@ std::vector<StockPosting::Line> storedLines(fb::Transaction& tr, const QString& 
 }
 
 Outcome confirm(fb::Database& db, const QString& billCode, const QString& operatorName, Source source,
-                const std::vector<StockPosting::Line>* screenLines)
+                const QByteArray& saved)
 {
     return withRetries(db, [&](fb::Transaction& tr) {
-        const Header h = *lockHeader(tr, billCode);
-        if (h.confirmed)
+        const auto locked = lockBill(tr, billCode);
+        if (!locked) {
+            if (!saved.isEmpty())
+                return Outcome::Changed;
+            throw fb::Error(QStringLiteral("单据不存在：") + billCode);
+        }
+        const TradeBillStore::Bill& bill = locked->bill;
+        if (bill.confirmed)
             return Outcome::AlreadyInState;
-        std::vector<StockPosting::Line> lines = screenLines ? *screenLines : storedLines(tr, billCode);
-        if (lines.empty())
+        if (!saved.isEmpty() && TradeBillStore::fingerprint(bill.header, bill.lines) != saved)
+            return Outcome::Changed;
+        if (bill.lines.empty())
             return Outcome::NoLines;
-        StockPosting::post(tr, confirmation(*h.kind, h.warehouse, std::move(lines)));
+        StockPosting::post(tr, confirmation(*locked->kind, bill.header.ckName, postedLines(bill.lines)));
         const QString settle = source == Source::List
                                    ? QStringLiteral(", ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0))")
                                    : QString();
@@ -102,16 +118,19 @@ Outcome confirm(fb::Database& db, const QString& billCode, const QString& operat
 Outcome reverse(fb::Database& db, const QString& billCode, const QString& operatorName)
 {
     return withRetries(db, [&](fb::Transaction& tr) {
-        const Header h = *lockHeader(tr, billCode);
-        if (!h.confirmed)
+        const auto locked = lockBill(tr, billCode);
+        if (!locked)
+            throw fb::Error(QStringLiteral("单据不存在：") + billCode);
+        const TradeBillStore::Bill& bill = locked->bill;
+        if (!bill.confirmed)
             return Outcome::AlreadyInState;
-        std::vector<StockPosting::Line> lines = storedLines(tr, billCode);
-        if (lines.empty())
+        if (bill.lines.empty())
             return Outcome::NoLines;
         if (fb::queryOneKept(tr, QStringLiteral("SELECT FIRST 1 BUSBILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE=:c"),
                              {{QStringLiteral("c"), billCode}}))
             return Outcome::Settled;
-        StockPosting::post(tr, StockPosting::reversed(confirmation(*h.kind, h.warehouse, std::move(lines))));
+        StockPosting::post(tr, StockPosting::reversed(
+                                   confirmation(*locked->kind, bill.header.ckName, postedLines(bill.lines))));
         fb::executeKept(tr,
                         QStringLiteral("UPDATE BUSBILL SET ISSH=FALSE, SHMAN=:m, "
                                        "ISOVER=(COALESCE(YSMONEY,0)=COALESCE(GETEDMONEY,0)) WHERE BILLCODE=:c"),

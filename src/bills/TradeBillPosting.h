@@ -34,11 +34,13 @@ using Outcome = StockPosting::Outcome;
 // to collect at once; the entry screen leaves ISOVER as saved.
 enum class Source { List, EntryScreen };
 
-// `screenLines`: the entry screen posts the lines it shows; otherwise the
-// stored lines are read. Throws StockPosting::CountMismatch and fb::Error
-// (nothing written then).
+// Posts the stored lines, read under the header's lock. `saved`: the
+// TradeBillStore::fingerprint of what the entry screen saved; a stored bill
+// that is no longer that (changed or deleted elsewhere) is not posted
+// (Changed). Empty from the list, which shows no lines of its own. Throws
+// StockPosting::CountMismatch and fb::Error (nothing written then).
 Outcome confirm(fb::Database& db, const QString& billCode, const QString& operatorName, Source source,
-                const std::vector<StockPosting::Line>* screenLines = nullptr);
+                const QByteArray& saved = {});
 Outcome reverse(fb::Database& db, const QString& billCode, const QString& operatorName);
 
 // The stored lines of a bill in the order they are read.

@@ -127,10 +127,29 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
     // One snapshot for the header and the lines, however many answers they take.
     fb::Transaction tr(db,
                        fb::TransactionOptions().setAccess(fb::Access::ReadOnly).setIsolation(fb::Isolation::Snapshot));
-    const auto row = fb::queryOneKept(tr, QStringLiteral("SELECT FIRST 1 * FROM BUSBILL WHERE BillCode=:sCode"),
-                                      {{QStringLiteral("sCode"), billCode}});
-    if (!row)
+    auto bill = read(tr, billCode, false);
+    tr.commit();
+    return bill;
+}
+
+std::optional<Bill> read(fb::Transaction& tr, const QString& billCode, bool lock)
+{
+    // The wide text columns cut, so the header comes in one answer over a slow link.
+    static const QStringList texts = {
+        QStringLiteral("BILLCODE"), QStringLiteral("BILLTYPE"),  QStringLiteral("MYBILLCODE"), QStringLiteral("CUSCODE"),
+        QStringLiteral("CUSNAME"),  QStringLiteral("CUSADDR"),   QStringLiteral("CUSPHONE"),   QStringLiteral("CUSMAN"),
+        QStringLiteral("BILLMAN"),  QStringLiteral("CKNAME"),    QStringLiteral("MONEYTYPE"),  QStringLiteral("SHTYPE"),
+        QStringLiteral("CARNO"),    QStringLiteral("DBILLCODE"), QStringLiteral("FPCODE"),     QStringLiteral("BILLNOTE")};
+    static const QStringList others = {QStringLiteral("DDATE"),     QStringLiteral("WLMONEY"), QStringLiteral("BILLQTY"),
+                                       QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
+                                       QStringLiteral("ISSH")};
+    static const fb::NarrowSelect plain{texts + others, texts, QStringLiteral("FROM BUSBILL WHERE BILLCODE=:sCode")};
+    static const fb::NarrowSelect locked{texts + others, texts,
+                                         QStringLiteral("FROM BUSBILL WHERE BILLCODE=:sCode WITH LOCK")};
+    const std::vector<fb::Row> rows = fb::queryNarrow(tr, lock ? locked : plain, {{QStringLiteral("sCode"), billCode}});
+    if (rows.empty())
         return std::nullopt;
+    const fb::Row* row = &rows.front();
     const auto text = [](const fb::Row& r, QStringView name) { return r[name].toString(); };
     const auto number = [](const fb::Row& r, QStringView name) {
         return r[name].isNull() ? Decimal() : r[name].toDecimal();
@@ -190,8 +209,31 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
         line.costMoney = number(l, u"SPINMONEY");
         bill.lines.push_back(line);
     }
-    tr.commit();
     return bill;
+}
+
+
+QByteArray fingerprint(const Header& h, const std::vector<BillLines::TradeLine>& lines)
+{
+    BillStore::Fingerprint f;
+    f.text(h.billCode).text(h.billType).date(h.date).text(h.myBillCode);
+    for (const QString* t : {&h.cusCode, &h.cusName, &h.cusAddr, &h.cusPhone, &h.cusMan, &h.billMan, &h.ckName,
+                             &h.moneyType, &h.shType, &h.carNo, &h.dBillCode, &h.fpCode, &h.billNote})
+        f.text(*t);
+    for (const Decimal* d : {&h.wlMoney, &h.billQty, &h.billMoney, &h.yhMoney, &h.ysMoney})
+        f.number(*d);
+    std::vector<QByteArray> each;
+    each.reserve(lines.size());
+    for (const BillLines::TradeLine& l : lines) {
+        BillStore::Fingerprint one;
+        one.integer(l.sh);
+        for (const QString* t : {&l.code, &l.name, &l.spec, &l.unit, &l.barcode, &l.brand, &l.colour, &l.note})
+            one.text(*t);
+        for (const Decimal* d : {&l.price, &l.qty, &l.discount, &l.jkPrice, &l.money, &l.cost, &l.costMoney})
+            one.number(*d);
+        each.push_back(one.bytes());
+    }
+    return f.lines(std::move(each)).digest();
 }
 
 Removal remove(fb::Database& db, const QString& billCode)

@@ -10,7 +10,8 @@
 
 namespace fb {
 class Database;
-}
+class Transaction;
+} // namespace fb
 
 // Writing and reading the trade bills of BUSBILL / BUSBILL_2 as their entry
 // screens keep them: the header and all its lines in one transaction, or
@@ -54,6 +55,14 @@ Outcome replace(fb::Database& db, const Header& header, const std::vector<BillLi
 
 // The stored bill; nullopt when there is none.
 std::optional<Bill> load(fb::Database& db, const QString& billCode);
+// The same inside `tr`; with `lock` the header is read WITH LOCK first, so
+// no other workstation changes the bill until `tr` ends.
+std::optional<Bill> read(fb::Transaction& tr, const QString& billCode, bool lock);
+
+// What a bill stored as `header` and `lines` comes to (see
+// BillStore::Fingerprint): a screen keeps it of what it saved, confirming
+// compares it with the stored bill's.
+QByteArray fingerprint(const Header& header, const std::vector<BillLines::TradeLine>& lines);
 
 using Removal = BillStore::Removal;
 

@@ -449,8 +449,8 @@ void TfrmBillList::post(bool confirm)
         return;
     }
     if (currentConfirmed() == confirm) {
-        ShowWarning(confirm ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
-                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"));
+        ShowWarning(StockPosting::outcomeText(StockPosting::Outcome::AlreadyInState, confirm, StockPosting::Place::List,
+                                              kind_));
         return;
     }
     const QString code = currentCode();
@@ -459,8 +459,7 @@ void TfrmBillList::post(bool confirm)
         return;
     }
     if (lines_.isEmpty()) {
-        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。")
-                         : QStringLiteral("没有单据明细信息，去审核失败。"));
+        ShowInfo(StockPosting::outcomeText(StockPosting::Outcome::NoLines, confirm, StockPosting::Place::List, kind_));
         return;
     }
     if (backend_.post) {
@@ -490,18 +489,14 @@ void TfrmBillList::post(bool confirm)
         ShowError((confirm ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。")) + e.message());
         return;
     }
+    const QString text = StockPosting::outcomeText(outcome, confirm, StockPosting::Place::List, kind_);
     switch (outcome) {
     case Outcome::Done: ShowInfo(confirm ? QStringLiteral("审核成功") : QStringLiteral("去审核成功")); break;
+    // Another workstation changed it since the list was loaded.
     case Outcome::AlreadyInState:
-        // Another workstation changed it since the list was loaded.
-        ShowWarning(confirm ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
-                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"));
-        break;
-    case Outcome::NoLines:
-        ShowInfo(confirm ? QStringLiteral("没有单据明细信息，审核失败。")
-                         : QStringLiteral("没有单据明细信息，去审核失败。"));
-        break;
-    case Outcome::Settled: ShowInfo(kind_.settledText); return;
+    case Outcome::Changed: ShowWarning(text); break;
+    case Outcome::NoLines: ShowInfo(text); break;
+    case Outcome::Settled: ShowInfo(text); return;
     }
     reloadKeepingRow();
 }

@@ -335,8 +335,10 @@ void TfrmMoneyRecordBill::confirmClicked()
     }
     MoneyRecordPosting::Outcome outcome;
     try {
-        outcome = MoneyRecordPosting::confirm(dm_.db(), kind_.postingTable(), edtCode->text().trimmed(),
-                                              appContext().op.name);
+        // What the screen shows is what it saved: any other stored record is not confirmed unseen.
+        outcome = MoneyRecordPosting::confirm(
+            dm_.db(), kind_.postingTable(), edtCode->text().trimmed(), appContext().op.name,
+            MoneyRecordStore::fingerprint(MoneyRecordStore::asStored(kind_, recordFromInputs())));
     } catch (const fb::Error& e) {
         ShowError(e.message());
         ShowError(QStringLiteral("单据（审核）失败！"));
@@ -344,6 +346,10 @@ void TfrmMoneyRecordBill::confirmClicked()
     }
     if (outcome == MoneyRecordPosting::Outcome::Missing) {
         ShowWarning(QStringLiteral("本单据尚未保存，不能执行审核操作。"));
+        return;
+    }
+    if (outcome == MoneyRecordPosting::Outcome::Changed) {
+        ShowWarning(MoneyRecordPosting::outcomeText(outcome, true));
         return;
     }
     if (outcome != MoneyRecordPosting::Outcome::Done && outcome != MoneyRecordPosting::Outcome::AlreadyInState) {

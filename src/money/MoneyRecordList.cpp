@@ -237,10 +237,8 @@ void TfrmMoneyRecordList::post(bool confirm)
         ShowInfo(kind_.noRowToPost);
         return;
     }
-    const QString already = confirm ? QStringLiteral("此单据已经处于审核状态，不需执行此操作。")
-                                    : QStringLiteral("此单据已经处于去审核状态，不需执行此操作。");
     if (currentConfirmed() == confirm) {
-        ShowWarning(already);
+        ShowWarning(MoneyRecordPosting::outcomeText(MoneyRecordPosting::Outcome::AlreadyInState, confirm));
         return;
     }
     const QString failed = confirm ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
@@ -249,14 +247,16 @@ void TfrmMoneyRecordList::post(bool confirm)
         const Outcome outcome =
             confirm ? MoneyRecordPosting::confirm(dm_.db(), kind_.postingTable(), code, appContext().op.name)
                     : MoneyRecordPosting::cancel(dm_.db(), kind_.postingTable(), code, appContext().op.name);
+        const QString text = MoneyRecordPosting::outcomeText(outcome, confirm);
         switch (outcome) {
         case Outcome::Done:
             ShowInfo(confirm ? QStringLiteral("单据审核成功。") : QStringLiteral("单据去审核成功。"));
             break;
-        case Outcome::AlreadyInState: ShowWarning(already); break;
-        case Outcome::Missing: ShowError(failed + QStringLiteral("单据不存在。")); break;
-        case Outcome::AccountMissing: ShowError(failed + QStringLiteral("结算帐户不存在。")); break;
-        case Outcome::PartnerMissing: ShowError(failed + QStringLiteral("往来单位不存在。")); break;
+        case Outcome::AlreadyInState:
+        case Outcome::Changed: ShowWarning(text); break;
+        case Outcome::Missing:
+        case Outcome::AccountMissing:
+        case Outcome::PartnerMissing: ShowError(text); break;
         }
     } catch (const fb::Error& e) {
         ShowError(failed + e.message());

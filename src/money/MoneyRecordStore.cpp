@@ -1,5 +1,7 @@
 #include "money/MoneyRecordStore.h"
 
+#include "bills/BillStoreOutcome.h"
+
 #include "data/fb/RetriedTransaction.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
@@ -138,7 +140,11 @@ std::optional<Record> load(fb::Database& db, const MoneyRecordKinds::Kind& kind,
     tr.commit();
     if (!row)
         return std::nullopt;
-    const fb::Row& r = *row;
+    return fromRow(*row);
+}
+
+Record fromRow(const fb::Row& r)
+{
     const auto text = [&](QStringView name) { return r.has(name) ? r[name].toString().trimmed() : QString(); };
     Record out;
     out.billCode = text(u"BILLCODE");
@@ -153,6 +159,29 @@ std::optional<Record> load(fb::Database& db, const MoneyRecordKinds::Kind& kind,
     out.amount = r[u"BILLMONEY"].isNull() ? Decimal() : r[u"BILLMONEY"].toDecimal();
     out.note = text(u"BILLNOTE");
     return out;
+}
+
+Record asStored(const MoneyRecordKinds::Kind& kind, Record r)
+{
+    for (QString* t : {&r.billCode, &r.billMan, &r.cusCode, &r.cusName, &r.bankCode, &r.bankName, &r.szType,
+                       &r.feeType, &r.note})
+        *t = t->trimmed();
+    if (kind.family == Family::IncomeExpense)
+        r.cusCode = r.cusName = QString();
+    if (kind.family == Family::Opening)
+        r.bankCode = r.bankName = QString();
+    if (kind.family != Family::IncomeExpense)
+        r.szType = r.feeType = QString();
+    return r;
+}
+
+QByteArray fingerprint(const Record& r)
+{
+    BillStore::Fingerprint f;
+    f.text(r.billCode).date(r.date);
+    for (const QString* t : {&r.billMan, &r.cusCode, &r.cusName, &r.bankCode, &r.bankName, &r.szType, &r.feeType, &r.note})
+        f.text(*t);
+    return f.number(r.amount).digest();
 }
 
 bool referenced(fb::Database& db, const QString& billCode)

@@ -9,7 +9,8 @@
 
 namespace fb {
 class Database;
-}
+class Row;
+} // namespace fb
 
 // Writing and reading the simple money records of a kind (opening amounts,
 // advances, income and expenses). Saving never moves a balance: advances and
@@ -44,6 +45,16 @@ Outcome replace(fb::Database& db, const MoneyRecordKinds::Kind& kind, const Reco
                 const QString& now);
 Outcome remove(fb::Database& db, const MoneyRecordKinds::Kind& kind, const QString& billCode);
 std::optional<Record> load(fb::Database& db, const MoneyRecordKinds::Kind& kind, const QString& billCode);
+// The record as `kind` stores it: texts trimmed, the fields its table has no
+// column for empty.
+Record asStored(const MoneyRecordKinds::Kind& kind, Record record);
+// A record from a row of its table (SELECT *); columns the table lacks stay
+// empty.
+Record fromRow(const fb::Row& row);
+// What a stored record comes to (see BillStore::Fingerprint): a screen keeps
+// it of asStored(what it saved), confirming compares it with fromRow(the row).
+QByteArray fingerprint(const Record& record);
+
 // Whether a receipt or payment line names the document (confirmed or not).
 bool referenced(fb::Database& db, const QString& billCode);
 

@@ -187,7 +187,7 @@ bool TfrmSettlementBillForm::CheckBill()
         ShowWarning(kIncomplete);
         return false;
     }
-    return true;
+    return !aboveOutstanding(rows_, settlement_) || AskYesNo(settlement_.aboveOutstanding);
 }
 
 SettlementStore::Header TfrmSettlementBillForm::headerFromScreen(const QString& billCode) const
@@ -211,14 +211,24 @@ SettlementStore::Header TfrmSettlementBillForm::headerFromScreen(const QString& 
 
 BillStore::Outcome TfrmSettlementBillForm::insertBill(const QString& code)
 {
-    return SettlementStore::insertNew(dm_.db(), settlement_, headerFromScreen(code), toStore(rows_),
-                                      appContext().op.name, NowText());
+    const SettlementStore::Header header = headerFromScreen(code);
+    const auto lines = toStore(rows_);
+    const auto outcome =
+        SettlementStore::insertNew(dm_.db(), settlement_, header, lines, appContext().op.name, NowText());
+    saved_ = outcome == BillStore::Outcome::Saved ? SettlementStore::fingerprint(settlement_, header, lines)
+                                                  : QByteArray();
+    return outcome;
 }
 
 BillStore::Outcome TfrmSettlementBillForm::replaceBill(const QString& code)
 {
-    return SettlementStore::replace(dm_.db(), settlement_, headerFromScreen(code), toStore(rows_), appContext().op.name,
-                                    NowText());
+    const SettlementStore::Header header = headerFromScreen(code);
+    const auto lines = toStore(rows_);
+    const auto outcome =
+        SettlementStore::replace(dm_.db(), settlement_, header, lines, appContext().op.name, NowText());
+    saved_ = outcome == BillStore::Outcome::Saved ? SettlementStore::fingerprint(settlement_, header, lines)
+                                                  : QByteArray();
+    return outcome;
 }
 
 bool TfrmSettlementBillForm::ConfirmBill()
@@ -230,7 +240,7 @@ bool TfrmSettlementBillForm::ConfirmBill()
             ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"));
             return false;
         }
-        result = SettlementPosting::confirm(dm_.db(), code, appContext().op.name);
+        result = SettlementPosting::confirm(dm_.db(), code, appContext().op.name, saved_);
     } catch (const fb::Error& e) {
         ShowError(e.message());
         return false;

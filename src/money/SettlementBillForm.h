@@ -50,4 +50,6 @@ private:
     const Settlements::Kind& settlement_;
     SettlementLines::Rows rows_;
     SettlementRowsModel* model_ = nullptr;
+    // What the last save stored (its fingerprint), for the confirmation.
+    QByteArray saved_;
 };

@@ -111,6 +111,20 @@ bool complete(const Rows& rows)
     return count > 0;
 }
 
+bool aboveOutstanding(const Rows& rows, const Settlements::Kind& kind)
+{
+    for (const Row& r : rows) {
+        if (!r.exists() || !figuresFilled(r))
+            continue;
+        const Settlements::Document* d = Settlements::documentOf(kind, r.typeText);
+        const Decimal sign = Decimal::fromInt(d ? d->sign : 1);
+        const Decimal amount = *r.amount * sign;
+        if (amount > Decimal() && amount > *r.outstanding * sign)
+            return true;
+    }
+    return false;
+}
+
 std::vector<SettlementStore::Line> toStore(const Rows& rows)
 {
     std::vector<SettlementStore::Line> out;

@@ -63,6 +63,9 @@ PlaceResult place(Rows& rows, const Settlements::Kind& kind, const std::vector<D
 Decimal total(const Rows& rows);
 // At least one document, and every row with a document has its figures.
 bool complete(const Rows& rows);
+// Whether a complete row takes more than its document still owes (in the
+// document's own terms; a return's row shows negated): the save asks first.
+bool aboveOutstanding(const Rows& rows, const Settlements::Kind& kind);
 // The lines to store: rows with a document and an amount, in grid order.
 std::vector<SettlementStore::Line> toStore(const Rows& rows);
 // Stored lines with their documents' figures (in their own terms) into rows

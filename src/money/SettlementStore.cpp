@@ -99,7 +99,16 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
 {
     fb::Transaction tr(db,
                        fb::TransactionOptions().setAccess(fb::Access::ReadOnly).setIsolation(fb::Isolation::Snapshot));
-    const auto row = fb::queryOneKept(tr, QStringLiteral("SELECT FIRST 1 * FROM SKFKBILL WHERE BILLCODE=:c"),
+    auto bill = read(tr, billCode, false);
+    tr.commit();
+    return bill;
+}
+
+std::optional<Bill> read(fb::Transaction& tr, const QString& billCode, bool lock)
+{
+    const auto row = fb::queryOneKept(tr,
+                                      lock ? QStringLiteral("SELECT * FROM SKFKBILL WHERE BILLCODE=:c WITH LOCK")
+                                           : QStringLiteral("SELECT FIRST 1 * FROM SKFKBILL WHERE BILLCODE=:c"),
                                       {{QStringLiteral("c"), billCode}});
     if (!row)
         return std::nullopt;
@@ -118,15 +127,32 @@ std::optional<Bill> load(fb::Database& db, const QString& billCode)
     h.billNote = text(u"BILLNOTE");
     h.billMoney = r[u"BILLMONEY"].isNull() ? Decimal() : r[u"BILLMONEY"].toDecimal();
     h.fromAdvance = !r[u"YSYF"].isNull() && r[u"YSYF"].toBool();
+    bill.billType = r[u"BILLTYPE"].isNull() ? 0 : static_cast<int>(r[u"BILLTYPE"].toInt());
     bill.confirmed = !r[u"ISSH"].isNull() && r[u"ISSH"].toBool();
     for (const fb::Row& l : fb::queryKept(tr,
                                           QStringLiteral("SELECT SH, BUSBILLCODE, BILLTYPE, GETEDMONEY, GETNOTE FROM "
                                                          "SKFKBILL_2 WHERE BILLCODE=:c ORDER BY SH"),
                                           {{QStringLiteral("c"), billCode}}))
-        bill.lines.push_back({static_cast<int>(l[0].toInt()), l[1].toString(), l[2].toString(),
+        bill.lines.push_back({l[0].isNull() ? 0 : static_cast<int>(l[0].toInt()), l[1].toString(), l[2].toString(),
                               l[3].isNull() ? Decimal() : l[3].toDecimal(), l[4].toString()});
-    tr.commit();
     return bill;
+}
+
+QByteArray fingerprint(const Settlements::Kind& kind, const Header& h, const std::vector<Line>& lines)
+{
+    BillStore::Fingerprint f;
+    f.integer(kind.billType).text(h.billCode).date(h.date);
+    for (const QString* t : {&h.myBillCode, &h.billMan, &h.cusCode, &h.cusName, &h.bankCode, &h.bankName, &h.billNote})
+        f.text(*t);
+    f.number(h.billMoney).flag(h.fromAdvance);
+    std::vector<QByteArray> each;
+    each.reserve(lines.size());
+    for (const Line& l : lines) {
+        BillStore::Fingerprint one;
+        one.integer(l.sh).text(l.document).text(l.typeText).number(l.amount).text(l.note);
+        each.push_back(one.bytes());
+    }
+    return f.lines(std::move(each)).digest();
 }
 
 Removal remove(fb::Database& db, const QString& billCode)

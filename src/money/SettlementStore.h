@@ -11,7 +11,8 @@
 
 namespace fb {
 class Database;
-}
+class Transaction;
+} // namespace fb
 
 // Writing and reading receipts and payments (SKFKBILL / SKFKBILL_2): the
 // header with all its lines in one transaction, or nothing. Saving never
@@ -40,6 +41,7 @@ struct Line {
 
 struct Bill {
     Header header;
+    int billType = 0; // SKFKBILL.BILLTYPE: 1 a receipt, 2 a payment
     bool confirmed = false;
     std::vector<Line> lines; // in SH order
 };
@@ -52,6 +54,12 @@ Outcome insertNew(fb::Database& db, const Settlements::Kind& kind, const Header&
 Outcome replace(fb::Database& db, const Settlements::Kind& kind, const Header& header, const std::vector<Line>& lines,
                 const QString& operatorName, const QString& now);
 std::optional<Bill> load(fb::Database& db, const QString& billCode);
+// The same inside `tr`; with `lock` the header is read WITH LOCK first.
+std::optional<Bill> read(fb::Transaction& tr, const QString& billCode, bool lock);
+
+// What a receipt or payment of `kind` stored as `header` and `lines` comes to
+// (see BillStore::Fingerprint), for confirming what a screen saved.
+QByteArray fingerprint(const Settlements::Kind& kind, const Header& header, const std::vector<Line>& lines);
 Removal remove(fb::Database& db, const QString& billCode);
 
 } // namespace SettlementStore

@@ -22,7 +22,7 @@ Kind makeReceipts()
     k.loadFailed = QStringLiteral("获取该收款单据失败。");
     k.advanceShort = QStringLiteral("客户预收款余额不足结算本次单据，请取消使用预收款结算。");
     k.partnerMissing = QStringLiteral("请选择待收款的客户。");
-    k.overSettled = QStringLiteral("单据“%1”的本次收款大于它现在的未收金额（可能已在别处收款），审核没有执行。");
+    k.aboveOutstanding = QStringLiteral("本次收款大于未收金额，是否继续？");
     return k;
 }
 
@@ -44,7 +44,7 @@ Kind makePayments()
     k.loadFailed = QStringLiteral("获取该付款单据失败。");
     k.advanceShort = QStringLiteral("预付款余额不足结算本次单据，请取消使用预付款结算。");
     k.partnerMissing = QStringLiteral("请选择待付款的供应商。");
-    k.overSettled = QStringLiteral("单据“%1”的本次付款大于它现在的未付金额（可能已在别处付款），审核没有执行。");
+    k.aboveOutstanding = QStringLiteral("本次付款大于未付金额，是否继续？");
     return k;
 }
 

@@ -31,7 +31,7 @@ struct Kind {
     QString loadFailed;     // "获取该收款单据失败。"
     QString advanceShort;   // the advance balance does not cover the total
     QString partnerMissing; // the save's message without a partner
-    QString overSettled;    // %1: a line larger than its document's outstanding amount
+    QString aboveOutstanding; // the save's question: a line larger than its document's outstanding amount
 };
 
 const Kind& receipts();

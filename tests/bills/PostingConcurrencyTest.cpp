@@ -2,6 +2,7 @@
 
 #include "bills/StockBillPosting.h"
 #include "bills/TradeBillPosting.h"
+#include "data/fb/Error.h"
 #include "data/fb/Transaction.h"
 #include "support/AtOnce.h"
 #include "support/ServerSuite.h"
@@ -113,6 +114,81 @@ TEST_F(TwoWorkstations, ATransferAndASaleOfTheSameGoodsLoseNoUpdate)
     };
     EXPECT_EQ(qty("主仓库"), Decimal::fromInt(100 - 5 * rounds));
     EXPECT_EQ(qty("分仓"), Decimal::fromInt(3 * rounds));
+}
+
+TEST_F(TwoWorkstations, OppositeTransfersOfTheSameGoodsBothPostWithoutADeadlock)
+{
+    server->addAccountSet(QStringLiteral("opposite"));
+    fb::Database one = fb::Database::attach(server->params(QStringLiteral("opposite.FDB")));
+    fb::Database two = fb::Database::attach(server->params(QStringLiteral("opposite.FDB")));
+    const QStringList goods = {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")};
+    for (const QString& g : goods)
+        for (const char* warehouse : {"一号仓", "二号仓"})
+            exec(one, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, :g, 1000, 4)"),
+                 {{"w", QString::fromUtf8(warehouse)}, {"g", g}});
+    const BillKinds::Kind& transfer = BillKinds::of(QStringLiteral("DB"));
+    // the same goods one way and back, the lines in opposite orders
+    const auto addTransfer = [&](const QString& code, const char* from, const char* to, int moved) {
+        exec(one, QStringLiteral("INSERT INTO DBBILL (BILLCODE, OUTCK, INCK, ISSH) VALUES (:b, :o, :i, FALSE)"),
+             {{"b", code}, {"o", QString::fromUtf8(from)}, {"i", QString::fromUtf8(to)}});
+        for (int l = 0; l < goods.size(); ++l)
+            exec(one,
+                 QStringLiteral("INSERT INTO DBBILL_2 (BILLCODE, SPCODE, SPQTY, SPPRICE, SPMONEY, SH) "
+                                "VALUES (:b, :g, :q, 4, :m, :sh)"),
+                 {{"b", code},
+                  {"g", goods.at(moved == 1 ? l : goods.size() - 1 - l)},
+                  {"q", Decimal::fromInt(moved)},
+                  {"m", Decimal::fromInt(4 * moved)},
+                  {"sh", l + 1}});
+    };
+    const int rounds = 20;
+    for (int i = 0; i < rounds; ++i) {
+        const QString forth = QStringLiteral("DB-F%1").arg(i), back = QStringLiteral("DB-B%1").arg(i);
+        addTransfer(forth, "一号仓", "二号仓", 1);
+        addTransfer(back, "二号仓", "一号仓", 2);
+        Outcome ra{}, rb{};
+        QString error;
+        atOnce(
+            [&] {
+                try {
+                    ra = StockBillPosting::confirm(one, transfer, forth, QStringLiteral("甲"));
+                } catch (const fb::Error& e) {
+                    error = e.message();
+                }
+            },
+            [&] {
+                try {
+                    rb = StockBillPosting::confirm(two, transfer, back, QStringLiteral("乙"));
+                } catch (const fb::Error& e) {
+                    error = e.message();
+                }
+            });
+        ASSERT_TRUE(error.isEmpty()) << i << ": " << error.toStdString();
+        ASSERT_EQ(ra, Outcome::Done) << i;
+        ASSERT_EQ(rb, Outcome::Done) << i;
+    }
+    fb::Transaction tr(one);
+    for (const QString& g : goods) {
+        const auto qty = [&](const char* warehouse) {
+            return (*fb::queryOne(tr, QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE=:g AND CKNAME=:w"),
+                                  {{"g", g}, {"w", QString::fromUtf8(warehouse)}}))[0]
+                .toDecimal();
+        };
+        EXPECT_EQ(qty("一号仓"), Decimal::fromInt(1000 + rounds)) << g.toStdString();
+        EXPECT_EQ(qty("二号仓"), Decimal::fromInt(1000 - rounds)) << g.toStdString();
+    }
+}
+
+TEST(LostRace, TheUserReadsOneChineseSentenceNotTheEnginesText)
+{
+    // deadlock, update conflict, lock time-out, lock conflict: as the engine reports them
+    const std::vector<std::vector<long>> races = {
+        {335544336L, 335544451L}, {335544451L}, {335544510L}, {335544345L}};
+    for (const auto& codes : races)
+        EXPECT_EQ(fb::userMessage(codes, QStringLiteral("deadlock\nupdate conflicts with concurrent update")),
+                  QStringLiteral("另一工作站正在修改同一数据，请稍后重试。"));
+    EXPECT_EQ(fb::userMessage({335544665L}, QStringLiteral("violation of PRIMARY or UNIQUE KEY")),
+              QStringLiteral("violation of PRIMARY or UNIQUE KEY"));
 }
 
 } // namespace

@@ -318,6 +318,28 @@ TEST_F(SalesBill, ABillConfirmedElsewhereMeanwhileIsNotPostedAgain)
     ui.expectNothingMore();
 }
 
+TEST_F(SalesBill, ABillChangedElsewhereSinceTheSaveIsNotPostedAndTheUserIsTold)
+{
+    TfrmSXCHBill f(t.dm);
+    inScreen([&] {
+        chooseCustomer(f);
+        line(f, 0, QStringLiteral("G1"), QStringLiteral("2"));
+        ui.queueNo();
+        f.btnSave->click();
+        ui.expectQuestion(kAskConfirm);
+        // another workstation saves 5 over the 2 this screen still shows
+        t.exec("UPDATE BUSBILL_2 SET SPQTY=5 WHERE BILLCODE=:c", {{"c", f.edtBillCode->text()}});
+        f.btnConfir->click();
+        ui.expectWarning(QStringLiteral("该单据已在其他地方被修改，请关闭后重新打开再审核。"));
+        ui.expectError(QStringLiteral("审核失败，请关闭窗口重试。"));
+        EXPECT_TRUE(f.lblStampConfirmed->isHidden());
+        EXPECT_FALSE(header(f.edtBillCode->text(), "ISSH").toBool());
+    });
+    f.AddRecord();
+    EXPECT_EQ(stock("G1"), Decimal::fromInt(10));
+    ui.expectNothingMore();
+}
+
 TEST_F(SalesBill, TextThatIsNoNumberIsRefusedAtTheCell)
 {
     TfrmSXCHBill f(t.dm);

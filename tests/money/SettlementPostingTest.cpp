@@ -169,13 +169,6 @@ TEST_F(Settling, RefusalsWriteNothing)
     };
     const Case cases[] = {
         {"SK",
-         {{"YS1", "10"}, {"XS1", "301"}},
-         false,
-         "B1",
-         Outcome::OverSettled,
-         "单据“XS1”的本次收款大于它现在的未收金额（可能已在别处收款），审核没有执行。"},
-        {"SK", {{"XS1", "200"}, {"XS1", "200"}}, false, "B1", Outcome::OverSettled, nullptr},
-        {"SK",
          {{"XS1", "10"}, {"XS9", "1"}},
          false,
          "B1",
@@ -205,6 +198,33 @@ TEST_F(Settling, RefusalsWriteNothing)
                       QString::fromUtf8(c.text));
         if (result.outcome == Outcome::Done)
             ASSERT_EQ(SettlementPosting::cancel(db, code, QStringLiteral("甲")).outcome, Outcome::Done);
+        EXPECT_EQ(balances(db), before);
+    }
+}
+
+TEST_F(Settling, ALineLargerThanWhatIsStillOwedIsTakenAsItIs)
+{
+    const auto before = balances(db);
+    struct Case {
+        const char* kind;
+        std::vector<std::pair<const char*, const char*>> lines;
+        std::map<std::string, std::string> changed; // after confirming
+    };
+    const Case cases[] = {
+        {"SK", {{"YS1", "120"}}, {{"YS1", "120.0000"}, {"bank-B1", "120.0000"}}}, // 120 on 100: −20 outstanding
+        {"SK", {{"YS1", "10"}, {"XS1", "301"}}, {{"YS1", "10.0000"}, {"XS1", "301.0000/open"}, {"bank-B1", "311.0000"}}},
+        {"SK", {{"XS1", "200"}, {"XS1", "200"}}, {{"XS1", "400.0000/open"}, {"bank-B1", "400.0000"}}},
+        {"FK", {{"TH1", "-45"}}, {{"TH1", "45.0000/open"}, {"bank-B1", "45.0000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.lines.front().first);
+        const QString code = save(c.kind, c.lines);
+        ASSERT_EQ(SettlementPosting::confirm(db, code, QStringLiteral("甲")).outcome, Outcome::Done);
+        auto expected = before;
+        for (const auto& [key, value] : c.changed)
+            expected[key] = value;
+        EXPECT_EQ(balances(db), expected);
+        ASSERT_EQ(SettlementPosting::cancel(db, code, QStringLiteral("甲")).outcome, Outcome::Done);
         EXPECT_EQ(balances(db), before);
     }
 }
@@ -270,15 +290,17 @@ TEST(SettlingOnTwoWorkstations, SettlementsOfOneBillAddUpAndAReceiptAppliesOnce)
     EXPECT_EQ(now.at("XS1"), "510.0000/open"); // 10 × (30 + 20) + 10 × 1
     EXPECT_EQ(now.at("bank-B1"), "510.0000");
 
-    // the last 490 from both at once: one is refused, never both written
+    // the last 490 from both at once: both taken, and the relative changes
+    // add up to a bill received 490 beyond what it was owed
     receipt(QStringLiteral("SK.D1"), "490");
     receipt(QStringLiteral("SK.D2"), "490");
     Outcome ra{}, rb{};
     atOnce([&] { ra = SettlementPosting::confirm(one, QStringLiteral("SK.D1"), QStringLiteral("甲")).outcome; },
            [&] { rb = SettlementPosting::confirm(two, QStringLiteral("SK.D2"), QStringLiteral("乙")).outcome; });
-    EXPECT_TRUE((ra == Outcome::Done && rb == Outcome::OverSettled)
-                || (rb == Outcome::Done && ra == Outcome::OverSettled));
-    EXPECT_EQ(balances(one).at("XS1"), "1000.0000/over");
+    EXPECT_EQ(ra, Outcome::Done);
+    EXPECT_EQ(rb, Outcome::Done);
+    EXPECT_EQ(balances(one).at("XS1"), "1490.0000/open");
+    EXPECT_EQ(balances(one).at("bank-B1"), "1490.0000");
 }
 
 } // namespace

@@ -102,6 +102,33 @@ TEST_F(SettlementScreens, AReceiptSettlesTheChosenBillsAndMovesTheAccount)
     EXPECT_EQ(t.scalar("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE='B1'").toDecimal(), Decimal::fromInt(30));
 }
 
+TEST_F(SettlementScreens, MoreThanIsStillOwedIsAskedAtSaveAndThenTaken)
+{
+    TfrmSettlementBillForm f(t.dm, QStringLiteral("SK"), nullptr);
+    inScreen([&] {
+        f.cbbBank->setCurrentIndex(0);
+        f.edtCustom->setText(QStringLiteral("C001)客户甲"));
+        f.clickCell(0, ColDocument);
+        pickBills({QStringLiteral("XS.1")});
+        f.btnGoods->click();
+        ASSERT_TRUE(f.typeCell(0, ColAmount, QStringLiteral("120"))); // 100 outstanding
+        ui.queueNo();
+        f.btnSave->click();
+        ui.expectQuestion(QStringLiteral("本次收款大于未收金额，是否继续？"));
+        EXPECT_TRUE(f.edtBillCode->text().isEmpty());
+        ui.queueYes();
+        ui.queueYes();
+        f.btnSave->click();
+        ui.expectQuestion(QStringLiteral("本次收款大于未收金额，是否继续？"));
+        ui.expectQuestion(kAskConfirm);
+        ui.expectInfo(QStringLiteral("审核成功"));
+        ui.expectInfo(QStringLiteral("单据信息已审核入账成功。"));
+    });
+    f.AddRecord();
+    EXPECT_EQ(bill("XS.1", "GETEDMONEY").toDecimal(), Decimal::fromInt(120));
+    EXPECT_FALSE(bill("XS.1", "ISOVER").toBool());
+}
+
 TEST_F(SettlementScreens, AnAdvanceCoversOnlyWhatItHolds)
 {
     TfrmSettlementBillForm f(t.dm, QStringLiteral("SK"), nullptr);

@@ -8,6 +8,7 @@
 #include "support/AtOnce.h"
 #include "support/ServerSuite.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -98,6 +99,60 @@ TEST_F(MaintenanceRace, ARecomputationWaitsForAPostingInProgress)
     other.join();
     EXPECT_EQ(set, 1);
     EXPECT_EQ(column(one, "SPQTY"), Decimal::fromInt(7)) << "recomputed once the posting was in";
+}
+
+TEST_F(MaintenanceRace, CommandsRacingPostingsOfSeveralWorkstationsNeitherFailNorLoseAnything)
+{
+    server->addAccountSet(QStringLiteral("busy"));
+    fb::Database setup = attach(QStringLiteral("busy"));
+    exec(setup, QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPINPRICE) VALUES ('G1', 'G1', TRUE, 10)"));
+    constexpr int kPosting = 3, kRounds = 10;
+    for (int w = 0; w < kPosting; ++w)
+        addStockBill(setup, "JH", bill(w), QDate(2024, 3, 1), QStringLiteral("主仓库"), {{"G1", "2", "10"}}, false);
+    ASSERT_EQ(TradeBillPosting::confirm(setup, bill(0), QStringLiteral("甲"), TradeBillPosting::Source::List),
+              StockPosting::Outcome::Done);
+    ASSERT_EQ(TradeBillPosting::reverse(setup, bill(0), QStringLiteral("甲")), StockPosting::Outcome::Done);
+
+    // each workstation confirms and reverses its purchase; one more keeps
+    // recomputing and resetting costs all the while
+    std::atomic<bool> postingsDone{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kPosting; ++w)
+        threads.emplace_back([&, w] {
+            fb::Database db = attach(QStringLiteral("busy"));
+            for (int i = 0; i < kRounds; ++i) {
+                try {
+                    if (TradeBillPosting::confirm(db, bill(w), QStringLiteral("甲"), TradeBillPosting::Source::List)
+                            != StockPosting::Outcome::Done
+                        || TradeBillPosting::reverse(db, bill(w), QStringLiteral("甲")) != StockPosting::Outcome::Done)
+                        ++failures;
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+    std::thread upkeep([&] {
+        fb::Database db = attach(QStringLiteral("busy"));
+        for (int i = 0; !postingsDone.load() || i < 4; ++i) {
+            try {
+                if (i % 2 == 0)
+                    StockMaintenance::recompute(db, StockView::condition({}));
+                else
+                    StockMaintenance::setCostsToPreset(db, StockView::condition({}));
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    });
+    for (std::thread& t : threads)
+        t.join();
+    postingsDone = true;
+    upkeep.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(column(setup, "SPQTY"), Decimal()); // every purchase reversed again
+    StockMaintenance::recompute(setup, StockView::condition({}));
+    EXPECT_EQ(column(setup, "SPQTY"), Decimal());
 }
 
 } // namespace

@@ -21,6 +21,17 @@ constexpr long kConnectionLost = 335545036;     // connection lost to database (
 constexpr long kUnavailable = 335544375;        // unavailable database
 constexpr long kLogin = 335544472;              // user name and password are not defined
 constexpr long kIoError = 335544344;            // I/O error during "<operation>" operation for file
+
+bool has(const std::vector<long>& codes, long code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Another transaction holds or changed the row: a race lost to another workstation.
+bool lostRace(const std::vector<long>& codes)
+{
+    return has(codes, kLockConflict) || has(codes, kDeadlock) || has(codes, kUpdateConflict) || has(codes, kLockTimeout);
+}
 } // namespace
 
 Error::Error(const QString& message, std::vector<long> codes)
@@ -40,7 +51,7 @@ bool Error::isUniqueViolation() const
 
 bool Error::isLockConflict() const
 {
-    return hasCode(kLockConflict) || hasCode(kDeadlock) || hasCode(kUpdateConflict) || hasCode(kLockTimeout);
+    return lostRace(codes_);
 }
 
 bool Error::isConnectionLost() const
@@ -77,8 +88,17 @@ QString connectionFailureText(ConnectionFailure failure)
     return {};
 }
 
+QString lostRaceText()
+{
+    return QStringLiteral("另一工作站正在修改同一数据，请稍后重试。");
+}
+
 QString userMessage(const std::vector<long>& codes, const QString& engineText)
 {
+    // The engine's English ("deadlock", "update conflicts with concurrent
+    // update") tells a shop user nothing.
+    if (lostRace(codes))
+        return lostRaceText();
     const QString sentence = connectionFailureText(connectionFailureOf(codes, engineText));
     return sentence.isEmpty() ? engineText : sentence + QLatin1Char('\n') + engineText;
 }

@@ -43,9 +43,13 @@ enum class ConnectionFailure {
 ConnectionFailure connectionFailureOf(const std::vector<long>& codes, const QString& engineText);
 // The Chinese sentence for a failure; empty for None.
 QString connectionFailureText(ConnectionFailure failure);
-// The message of an engine error as the user reads it: for a connection
-// failure its sentence, then the engine's text as a detail line; otherwise
-// the engine's text.
+// The sentence for a transaction that lost a race for a row to another
+// workstation (lock conflict, deadlock, update conflict, lock time-out) and
+// was still refused after it was started again.
+QString lostRaceText();
+// The message of an engine error as the user reads it: for a lost race
+// lostRaceText(); for a connection failure its sentence, then the engine's
+// text as a detail line; otherwise the engine's text.
 QString userMessage(const std::vector<long>& codes, const QString& engineText);
 
 } // namespace fb
