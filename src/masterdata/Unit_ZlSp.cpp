@@ -315,7 +315,7 @@ void TfrmZlSp::batchSetLimit(bool upper)
         ShowError(QStringLiteral("请输入一个合法的数值。"));
         return;
     }
-    const Decimal limit = number->roundedTo(Decimal::decimalsOf(appContext().settings.countSet));
+    const Decimal limit = number->roundedHalfAway(Decimal::decimalsOf(appContext().settings.countSet));
     const auto codes = operationCodes(QString());
     if (!codes)
         return;

@@ -245,7 +245,7 @@ TEST_F(GoodsList, WholePageOperationsChangeOnlyTheRowsOfTheCurrentPage)
     list.actUpperLimit->trigger();
     ui.expectQuestion(kWholePage);
     ui.expectInfo("已设置成功");
-    EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPHI=12.34 AND " + onPage), 3);
+    EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPHI=12.35 AND " + onPage), 3); // half away from zero
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPHI<>0"), 3);
     EXPECT_TRUE(std::find(ui.requests().begin(), ui.requests().end(), "askText:请输入一个数值|请输入一个库存上限数值：")
                 != ui.requests().end());
