@@ -300,6 +300,40 @@ TEST_F(Employees, TheDepartmentTreeListsADepartmentWithThoseBelowIt)
     EXPECT_EQ(codes(list), QStringList{QStringLiteral("E2")});
 }
 
+// The state is a BOOLEAN column: it is searched by the words the list shows.
+TEST_F(Employees, SearchingByStateTakesTheWordsTheListShows)
+{
+    addEmployee(QStringLiteral("E1"), QStringLiteral("甲"), 1);
+    addEmployee(QStringLiteral("E2"), QStringLiteral("乙"), 2, false);
+    addEmployee(QStringLiteral("E3"), QStringLiteral("丙"), 3);
+    TfrmZlEmployee list(t.dm);
+    list.cbbField->setCurrentIndex(list.cbbField->findText(QStringLiteral("职员状态")));
+    ASSERT_GE(list.cbbField->currentIndex(), 0);
+    struct Case {
+        const char* key;
+        bool exact;
+        QStringList codes;
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"在职", true, {"E1", "E3"}},
+        {"离职", true, {"E2"}},
+        {"离", false, {"E2"}},
+        {"职", false, {"E1", "E2", "E3"}},
+        {"职", true, {"E1", "E2", "E3"}, true}, // the list stays as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        list.chkExact->setChecked(c.exact);
+        list.edtKey->setText(QString::fromUtf8(c.key));
+        list.btnSearch->click();
+        if (c.refused)
+            ui.expectWarning(QStringLiteral("请输入“在职”或“离职”。"));
+        ui.expectNothingMore();
+        EXPECT_EQ(codes(list), c.codes);
+    }
+}
+
 TEST_F(Employees, PinyinCodesAreWrittenForTheLoadedRows)
 {
     addEmployee(QStringLiteral("E1"), QStringLiteral("张三"), 1);
