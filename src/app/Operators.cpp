@@ -40,13 +40,20 @@ fb::TransactionOptions readOnly()
     return fb::TransactionOptions().setAccess(fb::Access::ReadOnly);
 }
 
-// Operators made before they chose a hint question carry an empty answer
-// rather than a hash; for them only an empty answer is the right one.
-bool answerMatches(const QString& typed, const QString& stored)
+// An empty stored value is an empty secret, not a refusal: operators made
+// before they chose a hint question carry an empty answer, and a password
+// emptied with the SQL tool (USERPASSWORD = '') must still let its operator
+// in with an empty password. Only an empty typed text matches it.
+bool secretMatches(const QString& typed, const QString& stored)
 {
     if (stored.trimmed().isEmpty())
         return typed.trimmed().isEmpty();
     return PasswordHash::verify(typed.trimmed(), stored);
+}
+
+bool answerMatches(const QString& typed, const QString& stored)
+{
+    return secretMatches(typed, stored);
 }
 
 bool recoveryPasses(const std::optional<StoredOperator>& op, const QString& question, const QString& answer)
@@ -82,10 +89,11 @@ std::optional<QString> checkLogin(Tdm& dm, const QString& name, const QString& p
     fb::Transaction tr(dm.db(), readOnly());
     const auto op = findOperator(tr, name);
     tr.commit();
-    if (!op || !op->mayLogIn || !PasswordHash::verify(password.trimmed(), op->passwordHash))
+    if (!op || !op->mayLogIn || !secretMatches(password, op->passwordHash))
         return std::nullopt;
-    if (PasswordHash::needsUpgrade(op->passwordHash)) {
-        // Only now is the password known again: store it at today's cost.
+    if (op->passwordHash.trimmed().isEmpty() || PasswordHash::needsUpgrade(op->passwordHash)) {
+        // Only now is the password known again: store it as a hash at
+        // today's cost (an emptied one too, so no clear value stays).
         // The login stands even when this write fails; the next one retries.
         try {
             fb::Transaction up(dm.db());
@@ -139,7 +147,7 @@ bool changeHint(Tdm& dm, const HintChange& change)
 {
     fb::Transaction tr(dm.db());
     const auto op = findOperator(tr, change.name, true);
-    if (!op || !PasswordHash::verify(change.password.trimmed(), op->passwordHash)
+    if (!op || !secretMatches(change.password, op->passwordHash)
         || op->question != change.oldQuestion.trimmed() || !answerMatches(change.oldAnswer, op->answerHash))
         return false;
     fb::execute(tr, QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:sWenTi, UserDaan=:sDaan WHERE UserName=:sName"),

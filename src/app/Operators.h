@@ -24,8 +24,10 @@ inline constexpr int kMaxPasswordLength = 20;
 QStringList loginNames(Tdm& dm);
 
 // The trimmed USERCODE of the operator `name` when the operator may log in and
-// `password` is theirs; nothing otherwise. Letter case counts. A password
-// stored at a lower cost than new hashes get is stored again at that cost.
+// `password` is theirs; nothing otherwise. Letter case counts. An empty
+// stored password (emptied with the SQL tool) is the empty password. A
+// password stored empty or at a lower cost than new hashes get is stored
+// again as a hash at that cost.
 std::optional<QString> checkLogin(Tdm& dm, const QString& name, const QString& password);
 
 // The operator's trimmed hint question; nothing when there is no such operator.

@@ -3,6 +3,9 @@
 #include "common/ErrorText.h"
 #include "common/UiHost.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtGlobal>
 #include <exception>
 
@@ -17,6 +20,26 @@ std::function<void(const QString&)>& operationLog()
 // A report that itself throws (a log write on a dead connection) must not
 // escape either.
 bool reporting = false;
+
+// The tool-tip of a widget, or of the cell under a grid's viewport, for
+// kToolTipMs. False leaves the event to Qt (nothing to show, hiding a tip).
+bool showToolTip(QObject* receiver, const QHelpEvent& help)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget)
+        return false;
+    if (widget->toolTipDuration() < 0)
+        widget->setToolTipDuration(ProgramApplication::kToolTipMs);
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget->parentWidget());
+    if (!view || view->viewport() != widget)
+        return false;
+    const QModelIndex index = view->indexAt(help.pos());
+    const QString text = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    if (text.isEmpty())
+        return false;
+    QToolTip::showText(help.globalPos(), text, widget, view->visualRect(index), ProgramApplication::kToolTipMs);
+    return true;
+}
 
 } // namespace
 
@@ -45,6 +68,8 @@ void ProgramApplication::report(const QString& message)
 bool ProgramApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (event->type() == QEvent::ToolTip && showToolTip(receiver, static_cast<const QHelpEvent&>(*event)))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         report(errorText(e));

@@ -8,8 +8,14 @@
 // as "错误信息：" + its text, written to the log, and the program goes on.
 // Handlers still catch what they expect and say what it means; this is only
 // the last resort for what none of them caught.
+//
+// Every tool-tip stays visible kToolTipMs, whatever its length (Qt keeps a
+// long one longer): a widget's own through its tool-tip duration, a grid
+// cell's shown here with that time.
 class ProgramApplication final : public QApplication {
 public:
+    static constexpr int kToolTipMs = 10000;
+
     ProgramApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

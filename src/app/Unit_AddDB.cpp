@@ -4,6 +4,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@ TfrmAddDB::TfrmAddDB(fb::Database& catalogue, const AppContext& app, QWidget* pa
     memNote = new QPlainTextEdit(this);
     memNote->setObjectName(QStringLiteral("memNote"));
     memNote->setTabChangesFocus(true);
+    memNote->installEventFilter(this);
     memNote->setFixedHeight(80);
     auto* nameLabel = new QLabel(QStringLiteral("账套名称："), this);
     nameLabel->setBuddy(edtName);
@@ -58,4 +60,18 @@ void TfrmAddDB::okClicked()
         return;
     }
     accept();
+}
+
+bool TfrmAddDB::eventFilter(QObject* watched, QEvent* event)
+{
+    // The description is a short note: Enter goes on to the next field as
+    // everywhere else in the form instead of starting a new line.
+    if (watched == memNote && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TfrmBase::eventFilter(watched, event);
 }

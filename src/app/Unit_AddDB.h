@@ -10,7 +10,8 @@ namespace fb {
 class Database;
 }
 
-// "新建账套": name and description of a new local account set.
+// "新建账套": name and description of a new local account set. Enter moves
+// to the next field in both, the description too.
 class TfrmAddDB : public TfrmBase {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
     QPushButton* btnCancel = nullptr;
 
     void okClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     fb::Database& catalogue_;

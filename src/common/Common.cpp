@@ -84,9 +84,10 @@ QString AmountInWords(const Decimal& amount)
         QStringLiteral("亿"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
     };
 
-    // toFixed rather than abs(): abs() of the most negative value throws, and
-    // toFixed already drops the minus of a value that rounds to zero.
-    QString fixed = amount.toFixed(2);
+    // Rounded to fen as the figure beside the words is shown (half away from
+    // zero). Through the text rather than abs(): abs() of the most negative
+    // value throws, and format() already drops the minus of a shown zero.
+    QString fixed = amount.format(u"0.00");
     const bool negative = fixed.startsWith(u'-');
     if (negative)
         fixed.remove(0, 1);

@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -58,6 +60,66 @@ private:
     TDataGrid* grid_;
 };
 
+// The check-box column of multi-selection: the vertical header, one box per
+// row, ticked while its row is selected. A click on a box adds or removes
+// that row alone, as a check list does, without Ctrl or Shift.
+class TDataGridCheckHeader : public QHeaderView {
+public:
+    TDataGridCheckHeader(TDataGrid* grid, QWidget* parent) : QHeaderView(Qt::Vertical, parent), grid_(grid)
+    {
+        setAccessibleName(QStringLiteral("选择"));
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {indicatorSize().width() + 12, QHeaderView::sizeHint().height()};
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int viewRow) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        painter->fillRect(rect, palette().base());
+        painter->setPen(palette().mid().color());
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        QStyleOptionButton box;
+        box.initFrom(this);
+        box.rect = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, indicatorSize(), rect);
+        box.state = QStyle::State_Enabled
+                    | (grid_->isRowChecked(grid_->rowAt(viewRow)) ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { toggleAt(event); }
+    // The second click of a quick pair arrives as a double click.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { toggleAt(event); }
+
+private:
+    QSize indicatorSize() const
+    {
+        return {style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
+                style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)};
+    }
+
+    void toggleAt(QMouseEvent* event)
+    {
+        event->accept();
+        if (event->button() != Qt::LeftButton)
+            return;
+        const int viewRow = logicalIndexAt(event->position().toPoint());
+        if (viewRow >= 0)
+            grid_->toggleRowCheck(grid_->rowAt(viewRow));
+    }
+
+    TDataGrid* grid_;
+};
+
 TDataGrid::TDataGrid(QWidget* parent)
     : QWidget(parent), model_(new DataGridModel(this)), view_(new QTableView(this)), footer_(new TDataGridFooter(this))
 {
@@ -67,6 +129,9 @@ TDataGrid::TDataGrid(QWidget* parent)
     layout->addWidget(view_);
     layout->addWidget(footer_);
 
+    checks_ = new TDataGridCheckHeader(this, view_);
+    view_->setVerticalHeader(checks_);
+    view_->setCornerButtonEnabled(false);
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -101,6 +166,8 @@ TDataGrid::TDataGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::headerDataChanged, this, &TDataGrid::updateFooter);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current.row()); });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, checks_->viewport(),
+            qOverload<>(&QWidget::update));
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit rowDoubleClicked(model_->dataRow(index.row()));
@@ -462,6 +529,35 @@ void TDataGrid::setMultiSelect(bool on)
 {
     multiSelect_ = on;
     view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (!on)
+        setCheckColumn(false);
+}
+
+void TDataGrid::setCheckColumn(bool on)
+{
+    checkColumn_ = on && multiSelect_;
+    checks_->setVisible(checkColumn_);
+}
+
+bool TDataGrid::hasCheckColumn() const
+{
+    return checkColumn_;
+}
+
+bool TDataGrid::isRowChecked(int row) const
+{
+    const int viewRow = model_->viewRow(row);
+    return viewRow >= 0 && view_->selectionModel()->isRowSelected(viewRow, QModelIndex());
+}
+
+void TDataGrid::toggleRowCheck(int row)
+{
+    const int viewRow = model_->viewRow(row);
+    if (!checkColumn_ || viewRow < 0 || columnCount() == 0)
+        return;
+    const QItemSelection line(model_->index(viewRow, 0), model_->index(viewRow, columnCount() - 1));
+    view_->selectionModel()->select(line, isRowChecked(row) ? QItemSelectionModel::Deselect
+                                                            : QItemSelectionModel::Select);
 }
 
 bool TDataGrid::isMultiSelect() const

@@ -14,6 +14,7 @@ class DataSet;
 class QHeaderView;
 class QLabel;
 class QTableView;
+class TDataGridCheckHeader;
 class TDataGridFooter;
 
 // The one read-only grid of every list, report and picker: the loaded rows of
@@ -97,6 +98,14 @@ public:
     // Pickers let the user select several rows.
     void setMultiSelect(bool on);
     bool isMultiSelect() const;
+    // A check box in front of every row, ticked while the row is selected;
+    // a click on it adds or removes that row alone (no Ctrl or Shift). Only
+    // with multi-selection; off again with setMultiSelect(false).
+    void setCheckColumn(bool on);
+    bool hasCheckColumn() const;
+    bool isRowChecked(int row) const;
+    // As a click on the row's box does.
+    void toggleRowCheck(int row);
     // Selected data-set rows, in the order the list shows them.
     std::vector<int> selectedRows() const;
     void setSelectedRows(const std::vector<int>& rows);
@@ -157,8 +166,10 @@ private:
     DataGridModel* model_;
     QTableView* view_;
     TDataGridFooter* footer_;
+    TDataGridCheckHeader* checks_;
     QLabel* empty_;
     bool multiSelect_ = false;
+    bool checkColumn_ = false;
     bool resetting_ = false;
     int lastCurrent_ = -1;
 };

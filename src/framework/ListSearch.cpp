@@ -23,6 +23,18 @@ std::optional<QString> keywordCondition(const TFieldObj& field, const QString& k
     const QString value = key.trimmed();
     if (value.isEmpty())
         return QString();
+    if (!field.FTrueText.isEmpty()) {
+        const auto names = [&](const QString& word) { return exact ? word == value : word.contains(value); };
+        const bool onTrue = names(field.FTrueText);
+        const bool onFalse = names(field.FFalseText);
+        if (!onTrue && !onFalse) {
+            ShowWarning(QStringLiteral("请输入“%1”或“%2”。").arg(field.FTrueText, field.FFalseText));
+            return std::nullopt;
+        }
+        if (onTrue && onFalse)
+            return QStringLiteral(" WHERE ") + field.FEnName + QStringLiteral(" IS NOT NULL");
+        return QStringLiteral(" WHERE ") + field.FEnName + (onTrue ? QStringLiteral(" = TRUE") : QStringLiteral(" = FALSE"));
+    }
     if (field.FChName.contains(QStringLiteral("日期"))) {
         if (!IsValidDate(value)) {
             ShowWarning(QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"));

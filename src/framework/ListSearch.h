@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // The search rules of the list screens, without widgets: the keyword
 // condition of master-data lists, the search state of bill lists with its
@@ -15,8 +16,19 @@ enum class TBillState { bsComfir, bsCancel, bsAll, bsOver, bsNotOver };
 // One entry of a search-field list: the column used in the condition and the
 // caption the user sees.
 struct TFieldObj {
+    TFieldObj() = default;
+    TFieldObj(QString enName, QString chName, QString trueText = {}, QString falseText = {})
+        : FEnName(std::move(enName)), FChName(std::move(chName)), FTrueText(std::move(trueText)),
+          FFalseText(std::move(falseText))
+    {
+    }
+
     QString FEnName;
     QString FChName;
+    // A BOOLEAN column is searched by the words the list shows for its two
+    // values ("在职" / "离职"), never by LIKE, which the engine refuses on it.
+    QString FTrueText;
+    QString FFalseText;
 };
 
 // The search state of a bill list.
@@ -39,7 +51,9 @@ QString dateLiteral(const QDate& date);
 
 // The condition of a master-data keyword search: empty for an empty key;
 // nothing (after the warning "日期非法，请重新输入。格式如：2011-01-01")
-// when a date field gets a key that is no date.
+// when a date field gets a key that is no date. A BOOLEAN field takes the
+// value whose word equals the key (exact) or contains it; a key naming
+// neither is refused with a warning saying both words.
 std::optional<QString> keywordCondition(const TFieldObj& field, const QString& key, bool exact);
 
 // Year list entries: "上一年", "下一年", "前年", "去年", "今年".

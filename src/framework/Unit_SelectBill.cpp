@@ -2,11 +2,14 @@
 
 #include "framework/FormWidgets.h"
 
+#include "common/BillKinds.h"
+
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/UnitDm.h"
 #include "data/fb/Error.h"
 #include "framework/DataGrid.h"
+#include "framework/DmScreens.h"
 #include "framework/ListSearch.h"
 
 #include <QDateEdit>
@@ -77,10 +80,41 @@ QString TfrmSelectBill::listSql(const QString& billType, const QString& cusCode,
            + QString::number(initType) + restrict;
 }
 
+namespace {
+
+// The columns as the bill lists of the kind title them: receivables say
+// 客户 and 应收, payables 供应商 and 应付.
+std::vector<GridColumn> billColumns(const QString& billType)
+{
+    const BillKinds::Kind* kind = BillKinds::find(billType);
+    const bool sale = !kind || kind->sale;
+    const QString party = kind && !kind->party.isEmpty() ? kind->party : QStringLiteral("单位");
+    return {
+        {QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
+        {QStringLiteral("DDATE"), QStringLiteral("单据日期"), 90},
+        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
+        {QStringLiteral("CUSCODE"), party + QStringLiteral("编码"), 90},
+        {QStringLiteral("CUSNAME"), party + QStringLiteral("名称"), 160},
+        {QStringLiteral("BILLMONEY"), QStringLiteral("单据金额"), 90, true, GridFormat::Money},
+        {QStringLiteral("YHMONEY"), QStringLiteral("优惠金额"), 80, true, GridFormat::Money},
+        {QStringLiteral("YSMONEY"), sale ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), 90, true,
+         GridFormat::Money},
+        {QStringLiteral("GETEDMONEY"), sale ? QStringLiteral("已收金额") : QStringLiteral("已付金额"), 90},
+        {QStringLiteral("NOMONEY"), sale ? QStringLiteral("未收金额") : QStringLiteral("未付金额"), 90, true,
+         GridFormat::Money},
+    };
+}
+
+} // namespace
+
 void TfrmSelectBill::prepare(const QString& strBillType)
 {
     FstrBillType = strBillType;
     FisSelect = false;
+    grid->setColumns(billColumns(strBillType));
+    // The user's own captions of the bill list of the kind, as in its list.
+    if (const BillKinds::Kind* kind = BillKinds::find(strBillType))
+        GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='BUSBILL' AND FLAG=") + QuotedStr(kind->captionFlag));
     queryClicked();
 }
 
@@ -101,9 +135,6 @@ void TfrmSelectBill::queryClicked()
         ShowError(e.message());
     }
     grid->refresh();
-    for (const char16_t* field : {u"BILLMONEY", u"YHMONEY", u"YSMONEY", u"NOMONEY"})
-        if (const int index = grid->columnIndex(QStringView(field)); index >= 0)
-            grid->setColumnFormat(index, GridFormat::Money);
     grid->AutoFitColumns();
 }
 

@@ -12,7 +12,7 @@ namespace {
 fb::Params fieldsOf(const EmployeeRecord& r, const QString& operMan, const QString& now)
 {
     return {{QStringLiteral("code"), r.code},     {QStringLiteral("name"), r.name},
-            {QStringLiteral("sex"), r.sex},       {QStringLiteral("phone"), r.phone},
+            {QStringLiteral("sex"), sexWord(r.sex)}, {QStringLiteral("phone"), r.phone},
             {QStringLiteral("addr"), r.addr},     {QStringLiteral("inDate"), r.inDate},
             {QStringLiteral("note"), r.note},     {QStringLiteral("state"), r.employed},
             {QStringLiteral("operMan"), operMan}, {QStringLiteral("classId"), r.classId},
@@ -33,6 +33,16 @@ bool codeHeld(fb::Transaction& tr, const QString& code)
         .has_value();
 }
 } // namespace
+
+QString sexWord(const QString& text)
+{
+    const QString word = text.trimmed();
+    if (word == u"男姓")
+        return QStringLiteral("男性");
+    if (word == u"女姓")
+        return QStringLiteral("女性");
+    return word;
+}
 
 std::optional<QString> insert(fb::Database& db, const EmployeeRecord& r, const QString& operMan, const QString& now,
                               const std::function<QString()>& nextCode)

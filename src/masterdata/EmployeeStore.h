@@ -11,7 +11,8 @@ namespace fb {
 class Database;
 }
 
-// One employee as the dialog writes it; texts already trimmed.
+// One employee as the dialog writes it; texts already trimmed. The sex is
+// stored in the one spelling sexWord() gives.
 struct EmployeeRecord {
     QString code;
     QString name;
@@ -34,6 +35,11 @@ struct EmployeeRecord {
 // table for writing, checks the code again and only then writes, so two
 // workstations saving at the same moment never store one code twice.
 namespace EmployeeStore {
+
+// The sex as stored: "男性" or "女性". Employee sheets imported with the
+// template's spelling "男姓" / "女姓" are read as the same two words; any
+// other text comes back trimmed as it is.
+QString sexWord(const QString& text);
 
 // Stores a new employee and returns the code it got: `nextCode`, when given,
 // is asked for the code once the table is reserved (automatic codes), else

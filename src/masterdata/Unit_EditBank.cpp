@@ -129,7 +129,7 @@ BankRecord TfrmEditBank::inputs() const
     r.code = edtCode->text().trimmed();
     r.name = edtName->text().trimmed();
     r.note = edtNote->text().trimmed();
-    r.initMoney = Decimal::parse(edtInitMoney->text()).roundedTo(Decimal::decimalsOf(moneyFormat()));
+    r.initMoney = Decimal::parse(edtInitMoney->text()).roundedHalfAway(Decimal::decimalsOf(moneyFormat()));
     r.enabled = cbbState->currentText() == kEnabled;
     return r;
 }

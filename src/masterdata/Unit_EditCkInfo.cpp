@@ -75,8 +75,16 @@ void TfrmEditCkInfo::AddRecord()
     edtCode->setFocus();
     btnRename->hide();
     chkDefault->setChecked(false);
+    fillAutoCode();
     applyListCaptions();
     uiHost().runModal(*this);
+}
+
+void TfrmEditCkInfo::fillAutoCode()
+{
+    // Warehouse names are typed, never numbered; a new warehouse is in use
+    // unless the user says otherwise.
+    cbbState->setCurrentText(kEnabled);
 }
 
 void TfrmEditCkInfo::EditRecord(const QString& code)

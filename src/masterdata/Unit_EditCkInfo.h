@@ -38,6 +38,8 @@ public:
     int savedCount() const { return saved_; }
 
 protected:
+    // Run by 新增 and after each saved warehouse: the next one starts in use.
+    void fillAutoCode() override;
     bool CheckInput() override;
     bool SaveNew() override;
     bool SaveEdit() override;

@@ -146,7 +146,7 @@ void TfrmEditEmployee::EditRecord(const QString& code)
         edtCode->setText(oldCode_.trimmed());
         edtName->setText(r[u"EMPNAME"].toString().trimmed());
         edtIMCode->setText(r[u"IMCODE"].toString().trimmed());
-        cbbSex->setCurrentIndex(cbbSex->findText(r[u"EMPSEX"].toString().trimmed()));
+        cbbSex->setCurrentIndex(cbbSex->findText(EmployeeStore::sexWord(r[u"EMPSEX"].toString())));
         cbbState->setCurrentIndex(r[u"EMPSTATE"].isNull() ? -1 : r[u"EMPSTATE"].toBool() ? 0 : 1);
         const QDate inDate = r[u"EMPINDATE"].toDate();
         dtInDate->setDate(inDate.isValid() ? inDate : QDate::currentDate());

@@ -40,7 +40,7 @@ Decimal typedNumber(const QLineEdit* edit, const QString& format)
 {
     const QString text = edit->text().trimmed();
     const Decimal value = text.isEmpty() ? Decimal() : Decimal::parse(text);
-    return value.roundedTo(Decimal::decimalsOf(format));
+    return value.roundedHalfAway(Decimal::decimalsOf(format));
 }
 
 } // namespace

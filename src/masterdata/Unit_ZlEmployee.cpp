@@ -15,6 +15,8 @@ namespace {
 const QString kTable = QStringLiteral("ZLEMPLOYEE");
 const QString kClassTable = QStringLiteral("ZlEmployeeClass");
 const QString kNoRecord = QStringLiteral("当前没有员工记录。");
+const QString kEmployed = QStringLiteral("在职");
+const QString kLeft = QStringLiteral("离职");
 } // namespace
 
 TfrmClassTreeList::ImportFunction TfrmZlEmployee::importScreen;
@@ -39,7 +41,7 @@ TfrmZlEmployee::TfrmZlEmployee(Tdm& dm, QWidget* parent)
                         parent)
 {
     current() = this;
-    grid->model()->setBoolTexts(QStringLiteral("EMPSTATE"), QStringLiteral("在职"), QStringLiteral("离职"));
+    grid->model()->setBoolTexts(QStringLiteral("EMPSTATE"), kEmployed, kLeft);
     grid->setColumns({{QStringLiteral("EMPCODE"), QStringLiteral("工号")},
                       {QStringLiteral("EMPNAME"), QStringLiteral("姓名")},
                       {QStringLiteral("EMPSEX"), QStringLiteral("性别")},
@@ -66,7 +68,7 @@ void TfrmZlEmployee::FillSearchFields(std::vector<TFieldObj>& fields)
     fields.push_back(searchField(kTable, QStringLiteral("EmpSex"), QStringLiteral("性别")));
     fields.push_back(searchField(kTable, QStringLiteral("EmpPhone"), QStringLiteral("电话")));
     fields.push_back(searchField(kTable, QStringLiteral("EmpAddr"), QStringLiteral("地址")));
-    fields.push_back({QStringLiteral("EmpState"), QStringLiteral("职员状态")});
+    fields.push_back({QStringLiteral("EmpState"), QStringLiteral("职员状态"), kEmployed, kLeft});
     fields.push_back({QStringLiteral("IMCode"), QStringLiteral("拼音简码")});
     fields.push_back(searchField(kTable, QStringLiteral("EmpNote"), QStringLiteral("备注")));
 }

@@ -164,6 +164,7 @@ void TfrmZlSp::batchModeChanged(bool on)
     rbNone->setChecked(false);
     rbAll->setAutoExclusive(true);
     grid->setMultiSelect(on);
+    grid->setCheckColumn(on); // ticking a box selects its goods, no Ctrl or Shift needed
     if (on) {
         ShowInfo(QStringLiteral("多项选择后可以点击工具条的【更多】按钮执行批量操作菜单或批量删除"));
     } else {
@@ -315,7 +316,7 @@ void TfrmZlSp::batchSetLimit(bool upper)
         ShowError(QStringLiteral("请输入一个合法的数值。"));
         return;
     }
-    const Decimal limit = number->roundedTo(Decimal::decimalsOf(appContext().settings.countSet));
+    const Decimal limit = number->roundedHalfAway(Decimal::decimalsOf(appContext().settings.countSet));
     const auto codes = operationCodes(QString());
     if (!codes)
         return;

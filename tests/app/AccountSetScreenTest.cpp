@@ -13,8 +13,10 @@
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,6 +118,39 @@ TEST_F(AccountSetScreen, NewAccountSetNamesAreCheckedBeforeAnyCopy)
     EXPECT_TRUE(QFile::exists(folder.dataDir() + QStringLiteral("门店A.FDB")));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("escape.FDB")));
     EXPECT_EQ(screen.grid->item(0, 0)->text(), QStringLiteral("门店A"));
+}
+
+// Enter walks the form field by field, the description included: it neither
+// starts a new line there nor closes the dialog.
+TEST_F(AccountSetScreen, EnterInTheNewAccountSetDialogMovesToTheNextField)
+{
+    TfrmSelectDB screen(app);
+    ASSERT_TRUE(screen.openCatalogue());
+    ui.queueModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmAddDB&>(d);
+        dialog.show();
+        dialog.activateWindow();
+        const auto enter = [](QWidget* w, Qt::Key key) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(w, &press);
+        };
+        dialog.edtName->setFocus();
+        dialog.edtName->setText(QStringLiteral("门店B"));
+        enter(dialog.edtName, Qt::Key_Return);
+        EXPECT_EQ(dialog.focusWidget(), dialog.memNote);
+        dialog.memNote->setPlainText(QStringLiteral("分店"));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            dialog.memNote->setFocus();
+            enter(dialog.memNote, key);
+            EXPECT_EQ(dialog.memNote->toPlainText(), QStringLiteral("分店"));
+            EXPECT_EQ(dialog.focusWidget(), dialog.btnOK);
+            EXPECT_TRUE(dialog.isVisible()); // not accepted
+        }
+        return false;
+    });
+    screen.addClicked();
+    ui.expectNothingMore();
+    EXPECT_TRUE(screen.rows().empty());
 }
 
 TEST_F(AccountSetScreen, AFailedDemoLeavesNothingBehind)

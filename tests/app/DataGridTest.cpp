@@ -451,6 +451,56 @@ TEST_F(DataGridRows, ClicksSelectAndReportDataSetRows)
     EXPECT_EQ(grid.selectedRows(), (std::vector<int>{0, 3}));
 }
 
+// The boxes in front of the rows tick and untick one row each, plain clicks,
+// and always show what is selected, however it was selected.
+TEST_F(DataGridRows, TheCheckColumnTicksRowsOneByOneWithoutCtrl)
+{
+    fiveBills();
+    TDataGrid grid;
+    grid.resize(600, 300);
+    grid.show();
+    grid.setDataSet(&data);
+    QHeaderView* boxes = grid.view()->verticalHeader();
+    grid.setCheckColumn(true); // not without multi-selection
+    EXPECT_FALSE(grid.hasCheckColumn());
+    EXPECT_TRUE(boxes->isHidden());
+
+    grid.setMultiSelect(true);
+    grid.setCheckColumn(true);
+    EXPECT_TRUE(grid.hasCheckColumn());
+    EXPECT_FALSE(boxes->isHidden());
+    EXPECT_GT(boxes->width(), 0);
+    EXPECT_EQ(boxes->accessibleName(), QStringLiteral("选择"));
+    grid.sortByColumn(grid.columnIndex(u"BILLMONEY"), Qt::DescendingOrder); // E A B C D
+    grid.setSelectedRows({});
+    const auto clickBox = [&](int viewRow) {
+        click(boxes->viewport(),
+              QPoint(boxes->width() / 2, boxes->sectionViewportPosition(viewRow) + boxes->sectionSize(viewRow) / 2));
+    };
+    struct Step {
+        int viewRow;
+        std::vector<int> selected; // data-set rows, in list order
+    };
+    const Step steps[] = {{3, {2}}, {0, {4, 2}}, {1, {4, 0, 2}}, {0, {0, 2}}, {3, {0}}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.viewRow);
+        clickBox(st.viewRow);
+        EXPECT_EQ(grid.selectedRows(), st.selected);
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(grid.isRowChecked(row),
+                      std::find(st.selected.begin(), st.selected.end(), row) != st.selected.end());
+    }
+    grid.setSelectedRows({1, 3});
+    EXPECT_TRUE(grid.isRowChecked(3));
+    EXPECT_FALSE(grid.isRowChecked(0));
+
+    grid.setMultiSelect(false); // the boxes go with multi-selection
+    EXPECT_FALSE(grid.hasCheckColumn());
+    EXPECT_TRUE(boxes->isHidden());
+    grid.toggleRowCheck(0);
+    EXPECT_FALSE(grid.isRowChecked(0));
+}
+
 TEST_F(DataGridRows, SnapshotHoldsVisibleColumnsInTheUsersOrderAndRowsInListOrder)
 {
     addBill("XS.1", QDate(2024, 3, 5), dec("1"), "");

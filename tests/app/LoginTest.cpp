@@ -54,6 +54,37 @@ TEST_F(LoginTest, APasswordHashedAtTheOldCostIsStoredAgainAtTheNewCostOnLogin)
     EXPECT_EQ(Operators::checkLogin(t.dm, kZhang.name, QStringLiteral("Secret1")), QStringLiteral("zs"));
 }
 
+// A password emptied with the SQL tool (or NULL) is the empty password; the
+// first login stores it as a hash, and a wrong one changes nothing.
+TEST_F(LoginTest, AnEmptiedStoredPasswordIsTheEmptyPasswordAndIsHashedAtLogin)
+{
+    struct Case {
+        const char* set; // SQL value of USERPASSWORD
+        const char* typed;
+        bool logsIn;
+    };
+    const Case cases[] = {
+        {"''", "", true}, {"'  '", "  ", true}, {"NULL", "", true}, {"''", "x", false}, {"NULL", "Secret1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.set) + " / " + c.typed);
+        t.exec(QStringLiteral("UPDATE ZLUSERINFO SET USERPASSWORD=%1 WHERE USERCODE='zs'").arg(QLatin1String(c.set)));
+        const QString before = stored(t, kZhang.name, "USERPASSWORD");
+        const auto code = Operators::checkLogin(t.dm, kZhang.name, QString::fromUtf8(c.typed));
+        const QString after = stored(t, kZhang.name, "USERPASSWORD");
+        if (c.logsIn) {
+            EXPECT_EQ(code, QStringLiteral("zs"));
+            EXPECT_TRUE(PasswordHash::isHash(after)) << after.toStdString();
+            EXPECT_TRUE(PasswordHash::verify(QString(), after));
+            EXPECT_EQ(Operators::checkLogin(t.dm, kZhang.name, QString()), QStringLiteral("zs")); // and again
+            EXPECT_FALSE(Operators::checkLogin(t.dm, kZhang.name, QStringLiteral("x")));
+        } else {
+            EXPECT_FALSE(code);
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
 TEST_F(LoginTest, RuleAcceptsOnlyAnActiveOperatorWithTheirPassword)
 {
     struct Case {

@@ -785,6 +785,36 @@ TEST_F(PickerBills, OpenBillsOfThePartnerInTheMonthWithReturnsAndOpeningBalances
     EXPECT_EQ(sorted(column(p.dataSet(), u"BILLCODE")), (QStringList{"QC1", "XS1", "XS5", "XT1"}));
 }
 
+TEST_F(PickerBills, ColumnsCarryTheCaptionsOfTheBillListsNotTheirFieldNames)
+{
+    t.dm.captions().add({"BUSBILL", "BILLMAN", "业务员", "SXCH"}); // the user's own caption in the sales list
+    struct Case {
+        const char* kind;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"XS",
+         {"单据编号", "单据日期", "业务员", "客户编码", "客户名称", "单据金额", "优惠金额", "应收金额", "已收金额",
+          "未收金额"}},
+        {"JH",
+         {"单据编号", "单据日期", "经手人", "供应商编码", "供应商名称", "单据金额", "优惠金额", "应付金额",
+          "已付金额", "未付金额"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TfrmSelectBill p(t.dm);
+        p.FCusCode = "K1";
+        p.prepare(QString::fromUtf8(c.kind));
+        QStringList titles;
+        for (int i = 0; i < p.grid->columnCount(); ++i)
+            if (p.grid->isColumnVisible(i))
+                titles << p.grid->columnTitle(i);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(p.grid->columnFormat(p.grid->columnIndex(u"YSMONEY")), GridFormat::Money);
+        EXPECT_FALSE(p.dataSet().isEmpty());
+    }
+}
+
 TEST_F(PickerBills, ChoosingGivesTheSelectedBillsOrTheCurrentOne)
 {
     TfrmSelectBill p(t.dm);

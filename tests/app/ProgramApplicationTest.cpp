@@ -6,10 +6,14 @@
 #include "support/ScriptedHost.h"
 
 #include <QDateEdit>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -62,6 +66,54 @@ TEST(ProgramApplication, AnErrorEscapingAClickIsShownAndLoggedAndTheProgramGoesO
         EXPECT_EQ(clicks, 2) << c.what;
         ui.expectNothingMore();
     }
+}
+
+// Tool-tips stay ten seconds however long their text: a widget's own through
+// its duration (one the widget sets itself is kept), a grid cell's shown by
+// the application.
+TEST(ProgramApplication, ToolTipsStayTenSeconds)
+{
+    const QString longText(300, QChar(u'长')); // Qt alone would keep this one 18 s
+    struct Case {
+        const char* what;
+        QString tip;
+        int ownDuration; // -1: none set
+        int duration;    // after the tool-tip event
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("建立演示账套"), -1, ProgramApplication::kToolTipMs},
+        {"long", longText, -1, ProgramApplication::kToolTipMs},
+        {"own", QStringLiteral("自定"), 3000, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPushButton button(QStringLiteral("演示"));
+        button.setToolTip(c.tip);
+        button.setToolTipDuration(c.ownDuration);
+        button.resize(80, 24);
+        button.show();
+        const QPoint at(10, 10);
+        QHelpEvent help(QEvent::ToolTip, at, button.mapToGlobal(at));
+        QApplication::sendEvent(&button, &help);
+        EXPECT_EQ(button.toolTipDuration(), c.duration);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), c.tip);
+        QToolTip::hideText();
+    }
+
+    QStandardItemModel model(2, 1);
+    model.setData(model.index(1, 0), QStringLiteral("可乐"));
+    model.setData(model.index(1, 0), longText, Qt::ToolTipRole);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    const QPoint cell = view.visualRect(model.index(1, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, cell, view.viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), longText);
+    QToolTip::hideText();
 }
 
 } // namespace

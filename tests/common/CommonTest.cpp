@@ -213,24 +213,35 @@ TEST(AmountInWords, EveryDigitWithItsUnit)
     }
 }
 
-// Bills print the amount rounded to fen the way Decimal rounds: half to even.
-TEST(AmountInWords, RoundsToFenHalfToEven)
+// The words round to fen as the figure printed beside them: half away from zero.
+TEST(AmountInWords, RoundsToFenAsTheFigureIsShown)
 {
     struct Case {
         const char* amount;
         const char* words;
     };
     const Case cases[] = {
-        {"0.005", "零元零角零分"},                                 // tie, 0 is even
-        {"0.0051", "零元零角壹分"},                                // past the tie
-        {"0.015", "零元零角贰分"},                                 // tie, 2 is even
-        {"0.025", "零元零角贰分"},  {"9.995", "壹拾零元零角零分"}, // carries into a new digit
-        {"-0.004", "零元零角零分"},                                // nothing left to be negative
-        {"-0.005", "零元零角零分"}, {"-0.015", "负零元零角贰分"},
+        {"0.005", "零元零角壹分"},  {"0.0049", "零元零角零分"}, {"0.015", "零元零角贰分"},
+        {"0.025", "零元零角叁分"},  {"0.125", "零元壹角叁分"},
+        {"9.995", "壹拾零元零角零分"}, // carries into a new digit
+        {"-0.004", "零元零角零分"},    // nothing left to be negative
+        {"-0.005", "负零元零角壹分"}, {"-0.015", "负零元零角贰分"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        EXPECT_EQ(s(AmountInWords(Decimal::parse(q(c.amount)))), c.words);
+        const Decimal amount = Decimal::parse(q(c.amount));
+        EXPECT_EQ(s(AmountInWords(amount)), c.words);
+        // Digit for digit the figure shown at the money format.
+        QString digits = amount.format(u"0.00");
+        digits.remove(u'-');
+        digits.remove(u'.');
+        QString fromWords;
+        for (const QChar ch : QString::fromUtf8(c.words)) {
+            const qsizetype at = QStringLiteral("零壹贰叁肆伍陆柒捌玖").indexOf(ch);
+            if (at >= 0)
+                fromWords += QChar(static_cast<char16_t>(u'0' + at));
+        }
+        EXPECT_EQ(fromWords, digits);
     }
 }
 

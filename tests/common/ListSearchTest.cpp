@@ -36,6 +36,36 @@ TEST(ListSearch, KeywordConditionsQuoteTheKeyAndCheckDates)
     ui.expectWarning(QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"));
 }
 
+TEST(ListSearch, ABooleanFieldIsSearchedByTheWordsOfItsValues)
+{
+    ScriptedHost ui;
+    const TFieldObj state{QStringLiteral("EmpState"), QStringLiteral("职员状态"), QStringLiteral("在职"),
+                          QStringLiteral("离职")};
+    struct Case {
+        const char* key;
+        bool exact;
+        const char* condition; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"在职", true, " WHERE EmpState = TRUE"},  {" 离职 ", true, " WHERE EmpState = FALSE"},
+        {"在", false, " WHERE EmpState = TRUE"},   {"离", false, " WHERE EmpState = FALSE"},
+        {"职", false, " WHERE EmpState IS NOT NULL"}, {"", false, ""},
+        {"职", true, nullptr},                     {"x' OR '1'='1", false, nullptr},
+        {"TRUE", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto condition = ListSearch::keywordCondition(state, QString::fromUtf8(c.key), c.exact);
+        if (c.condition) {
+            EXPECT_EQ(condition, QString::fromUtf8(c.condition));
+            ui.expectNothingMore();
+        } else {
+            EXPECT_FALSE(condition.has_value());
+            ui.expectWarning(QStringLiteral("请输入“在职”或“离职”。"));
+        }
+    }
+}
+
 TEST(ListSearch, YearAndMonthEntriesSelectTheirRanges)
 {
     const QDate today(2024, 3, 15);

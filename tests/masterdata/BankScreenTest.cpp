@@ -69,22 +69,22 @@ TEST_F(Accounts, TheCurrentBalanceFollowsTheOpeningBalance)
         EXPECT_FALSE(d.edtCode->isEnabled());
         EXPECT_FALSE(d.btnChangeCode->isHidden());
         EXPECT_EQ(d.edtInitMoney->text(), QStringLiteral("100.00"));
-        d.edtInitMoney->setText(QStringLiteral("150.005")); // rounded to the money format
+        d.edtInitMoney->setText(QStringLiteral("150.005")); // rounded half away to the money format
         d.btnSave->click();
         ui.expectInfo(QStringLiteral("保存成功，即将关闭该窗口。"));
         return true;
     });
     list.btnEdit->click();
-    EXPECT_EQ(cell(list, 0, u"INITMONEY"), QStringLiteral("150.00"));
-    EXPECT_EQ(cell(list, 0, u"BANKMONEY"), QStringLiteral("150.00"));
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT INITMONEY FROM ZLBANK")).toDecimal(), Decimal::parse(u"150"));
+    EXPECT_EQ(cell(list, 0, u"INITMONEY"), QStringLiteral("150.01"));
+    EXPECT_EQ(cell(list, 0, u"BANKMONEY"), QStringLiteral("150.01"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT INITMONEY FROM ZLBANK")).toDecimal(), Decimal::parse(u"150.01"));
 
     // movements of the money bills add to it; the footer totals the page
     addAccount(QStringLiteral("002"), QStringLiteral("10"), QStringLiteral("-2.5"));
     list.btnRefresh->click();
     EXPECT_EQ(cell(list, 1, u"BANKMONEY"), QStringLiteral("7.50"));
-    EXPECT_EQ(list.grid->footerText(list.grid->columnIndex(u"BANKMONEY")), QStringLiteral("157.50"));
-    EXPECT_EQ(list.grid->footerText(list.grid->columnIndex(u"INITMONEY")), QStringLiteral("160.00"));
+    EXPECT_EQ(list.grid->footerText(list.grid->columnIndex(u"BANKMONEY")), QStringLiteral("157.51"));
+    EXPECT_EQ(list.grid->footerText(list.grid->columnIndex(u"INITMONEY")), QStringLiteral("160.01"));
 }
 
 TEST_F(Accounts, EveryRefusalOfTheDialogInItsOrder)

@@ -6,6 +6,7 @@
 #include "framework/ClassTreeWidget.h"
 #include "framework/DataGrid.h"
 #include "framework/Unit_ClassSelect.h"
+#include "masterdata/EmployeeStore.h"
 #include "masterdata/InactiveRowDelegate.h"
 #include "masterdata/Unit_EditEmployee.h"
 #include "masterdata/Unit_ZlEmployee.h"
@@ -231,6 +232,45 @@ TEST_F(Employees, EditingLoadsTheRowAllowsANewCodeButNotATakenOne)
     EXPECT_FALSE(list.rowStyle->isInactive(1));
 }
 
+// Sheets imported with the spelling "男姓" / "女姓" show the sex in the
+// dialog and save in the dialog's spelling without choosing it again.
+TEST_F(Employees, BothSpellingsOfTheSexAreReadAndOneIsStored)
+{
+    struct Case {
+        const char* stored;
+        const char* shown; // and stored after the save
+    };
+    const Case cases[] = {{"男姓", "男性"}, {"女姓", "女性"}, {" 女性 ", "女性"}, {"男性", "男性"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        t.exec(QStringLiteral("DELETE FROM ZLEMPLOYEE"));
+        t.exec(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPSTATE, CLASSID) "
+                              "VALUES ('E1', '张三', :s, TRUE, 2)"),
+               {{"s", QString::fromUtf8(c.stored)}});
+        TfrmZlEmployee list(t.dm);
+        list.grid->setCurrentRow(0);
+        ui.queueModal([&](QDialog& dlg) {
+            auto& d = dynamic_cast<TfrmEditEmployee&>(dlg);
+            EXPECT_EQ(d.cbbSex->currentText(), QString::fromUtf8(c.shown));
+            d.btnSave->click();
+            ui.expectInfo(QStringLiteral("保存成功，即将关闭该窗口。"));
+            return true;
+        });
+        list.btnEdit->click();
+        ui.expectNothingMore();
+        EXPECT_EQ(t.scalar(QStringLiteral("SELECT EMPSEX FROM ZLEMPLOYEE")).toString(), QString::fromUtf8(c.shown));
+    }
+    // the store writes the one spelling whoever calls it
+    EmployeeRecord r;
+    r.code = QStringLiteral("E9");
+    r.name = QStringLiteral("李四");
+    r.sex = QStringLiteral("女姓");
+    r.inDate = QDate(2024, 1, 1);
+    ASSERT_TRUE(EmployeeStore::insert(t.dm.db(), r, QStringLiteral("admin"), QStringLiteral("2024-01-01 00:00:00")));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT EMPSEX FROM ZLEMPLOYEE WHERE EMPCODE='E9'")).toString(),
+              QStringLiteral("女性"));
+}
+
 TEST_F(Employees, TheDialogTakesTheListsColumnTitles)
 {
     addEmployee(QStringLiteral("E1"), QStringLiteral("张三"), 2);
@@ -298,6 +338,40 @@ TEST_F(Employees, TheDepartmentTreeListsADepartmentWithThoseBelowIt)
     list.edtKey->setText(QStringLiteral("乙"));
     list.btnSearch->click();
     EXPECT_EQ(codes(list), QStringList{QStringLiteral("E2")});
+}
+
+// The state is a BOOLEAN column: it is searched by the words the list shows.
+TEST_F(Employees, SearchingByStateTakesTheWordsTheListShows)
+{
+    addEmployee(QStringLiteral("E1"), QStringLiteral("甲"), 1);
+    addEmployee(QStringLiteral("E2"), QStringLiteral("乙"), 2, false);
+    addEmployee(QStringLiteral("E3"), QStringLiteral("丙"), 3);
+    TfrmZlEmployee list(t.dm);
+    list.cbbField->setCurrentIndex(list.cbbField->findText(QStringLiteral("职员状态")));
+    ASSERT_GE(list.cbbField->currentIndex(), 0);
+    struct Case {
+        const char* key;
+        bool exact;
+        QStringList codes;
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"在职", true, {"E1", "E3"}},
+        {"离职", true, {"E2"}},
+        {"离", false, {"E2"}},
+        {"职", false, {"E1", "E2", "E3"}},
+        {"职", true, {"E1", "E2", "E3"}, true}, // the list stays as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        list.chkExact->setChecked(c.exact);
+        list.edtKey->setText(QString::fromUtf8(c.key));
+        list.btnSearch->click();
+        if (c.refused)
+            ui.expectWarning(QStringLiteral("请输入“在职”或“离职”。"));
+        ui.expectNothingMore();
+        EXPECT_EQ(codes(list), c.codes);
+    }
 }
 
 TEST_F(Employees, PinyinCodesAreWrittenForTheLoadedRows)

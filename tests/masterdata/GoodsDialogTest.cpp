@@ -189,7 +189,7 @@ TEST_F(GoodsDialog, DisablingAsksAndNumbersAreRoundedToTheirFormats)
     ui.expectQuestion("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？");
     ui.expectInfo(kSaved);
     EXPECT_EQ(t.scalar("SELECT SPOUTPRICE FROM ZLSPINFO").toDecimal(), Decimal::parse(u"3.46"));
-    EXPECT_EQ(t.scalar("SELECT SPLOW FROM ZLSPINFO").toDecimal(), Decimal::fromInt(2)); // half to even
+    EXPECT_EQ(t.scalar("SELECT SPLOW FROM ZLSPINFO").toDecimal(), Decimal::fromInt(3)); // half away from zero
     EXPECT_FALSE(t.scalar("SELECT SPSTATE FROM ZLSPINFO").toBool());
     EXPECT_EQ(d.cbbState->currentText(), "启用"); // the next goods starts in use
 
@@ -206,6 +206,43 @@ TEST_F(GoodsDialog, DisablingAsksAndNumbersAreRoundedToTheirFormats)
     EXPECT_EQ(warning->kind, MessageKind::Warning);
     EXPECT_TRUE(warning->text.startsWith("提示：")) << warning->text.toStdString();
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO"), 1);
+}
+
+// A typed figure is stored as the screens show it at its format: half away from zero.
+TEST_F(GoodsDialog, TypedFiguresAreStoredAsTheyAreShown)
+{
+    struct Case {
+        const char* priceSet;
+        const char* countSet;
+        const char* typed;
+        const char* price; // stored SPOUTPRICE
+        const char* limit; // stored SPHI
+    };
+    const Case cases[] = {
+        {"0.00", "0", "2.5", "2.5", "3"},           {"0.00", "0.", "0.125", "0.13", "0"},
+        {"0.0", "0.00", "0.125", "0.1", "0.13"},    {"0", "0.0", "1.25", "1", "1.3"},
+        {"0.000", "0.0000", "1.0005", "1.001", "1.0005"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        appContext().settings.priceSet = c.priceSet;
+        appContext().settings.countSet = c.countSet;
+        TfrmEditSp d(t.dm);
+        d.prepareAdd();
+        const QString name = QStringLiteral("商品%1").arg(++n);
+        fillRequired(d, name);
+        d.edtOutPrice->setText(c.typed);
+        d.edtHi->setText(c.typed);
+        d.btnSave->click();
+        ui.expectInfo(kSaved);
+        const auto value = [&](const char* column) {
+            return t.scalar(QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPNAME=:n").arg(column), {{"n", name}})
+                .toDecimal();
+        };
+        EXPECT_EQ(value("SPOUTPRICE"), Decimal::parse(QString::fromUtf8(c.price)));
+        EXPECT_EQ(value("SPHI"), Decimal::parse(QString::fromUtf8(c.limit)));
+    }
 }
 
 TEST_F(GoodsDialog, EditingLoadsTheGoodsAndSavesItWithItsStockCopies)

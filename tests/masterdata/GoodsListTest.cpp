@@ -245,7 +245,7 @@ TEST_F(GoodsList, WholePageOperationsChangeOnlyTheRowsOfTheCurrentPage)
     list.actUpperLimit->trigger();
     ui.expectQuestion(kWholePage);
     ui.expectInfo("已设置成功");
-    EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPHI=12.34 AND " + onPage), 3);
+    EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPHI=12.35 AND " + onPage), 3); // half away from zero
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPHI<>0"), 3);
     EXPECT_TRUE(std::find(ui.requests().begin(), ui.requests().end(), "askText:请输入一个数值|请输入一个库存上限数值：")
                 != ui.requests().end());
@@ -282,13 +282,18 @@ TEST_F(GoodsList, WholePageOperationsChangeOnlyTheRowsOfTheCurrentPage)
 TEST_F(GoodsList, BatchModeOperatesOnTheSelectedGoodsOnly)
 {
     TfrmZlSp list(t.dm);
+    EXPECT_FALSE(list.grid->hasCheckColumn());
     list.chkBatch->setChecked(true);
     ui.expectInfo("多项选择后可以点击工具条的【更多】按钮执行批量操作菜单或批量删除");
+    EXPECT_TRUE(list.grid->hasCheckColumn());
     list.grid->setSelectedRows({});
     list.actDisable->trigger();
     ui.expectInfo("请选择需要操作的商品。");
 
-    list.grid->setSelectedRows({rowOf(list, "G1"), rowOf(list, "G3")});
+    // ticked in the check column, no Ctrl or Shift
+    list.grid->toggleRowCheck(rowOf(list, "G1"));
+    list.grid->toggleRowCheck(rowOf(list, "G3"));
+    EXPECT_EQ(list.grid->selectedRows().size(), 2u);
     ui.queueNo();
     list.actDisable->trigger();
     ui.expectQuestion(kSelected);
@@ -309,6 +314,8 @@ TEST_F(GoodsList, BatchModeOperatesOnTheSelectedGoodsOnly)
     ui.expectInfo("修改成功");
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO WHERE SPLOW=8"), 1);
     EXPECT_EQ(t.scalar("SELECT SPLOW FROM ZLSPINFO WHERE SPCODE='G2'").toDecimal(), Decimal::fromInt(8));
+    list.chkBatch->setChecked(false);
+    EXPECT_FALSE(list.grid->hasCheckColumn());
     ui.expectNothingMore();
 }
 

@@ -103,6 +103,40 @@ TEST_F(Warehouses, AddingSavesTheWarehouseAndCanMakeItTheDefault)
     EXPECT_EQ(SysSettings::load(t.folder.path()).defaultCK, QStringLiteral("总仓"));
 }
 
+// The state needs no choice: a new warehouse, the first and each one after a
+// save, starts in use.
+TEST_F(Warehouses, ANewWarehouseStartsInUse)
+{
+    struct Case {
+        const char* name;
+        const char* state; // chosen by the user; nullptr: as preset
+        bool inUse;        // stored
+    };
+    const Case cases[] = {{"总仓", nullptr, true}, {"分仓", "停用", false}, {"三仓", nullptr, true}};
+    TfrmZlCkInfo list(t.dm);
+    ui.queueModal([&](QDialog& dlg) {
+        auto& d = dynamic_cast<TfrmEditCkInfo&>(dlg);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(d.cbbState->currentText(), QStringLiteral("启用"));
+            d.edtCode->setText(QString::fromUtf8(c.name));
+            d.edtMan->setText(QStringLiteral("张三"));
+            if (c.state)
+                d.cbbState->setCurrentText(QString::fromUtf8(c.state));
+            d.btnSave->click();
+            ui.expectInfo(QStringLiteral("保存成功，可继续录入下笔记录。"));
+        }
+        return false;
+    });
+    list.btnAdd->click();
+    ui.expectNothingMore();
+    for (const Case& c : cases)
+        EXPECT_EQ(t.scalar(QStringLiteral("SELECT CKSTATE FROM ZLCKINFO WHERE CKNAME=:n"), {{"n", QString::fromUtf8(c.name)}})
+                      .toBool(),
+                  c.inUse)
+            << c.name;
+}
+
 TEST_F(Warehouses, EveryRefusalOfTheDialogInItsOrder)
 {
     addWarehouse(QStringLiteral("总仓"));

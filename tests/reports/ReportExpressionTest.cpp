@@ -208,9 +208,33 @@ TEST(ReportValueText, ShowsEachKindOfValue)
     EXPECT_EQ(reportValueText(12.3456789), QStringLiteral("12.3457"));
     EXPECT_EQ(reportValueText(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))), QStringLiteral("2024-03-05 08:09:10"));
     EXPECT_EQ(reportValueText(Decimal::parse(u"-1234567.5"), u"#,##0.00"), QStringLiteral("-1,234,567.50"));
-    EXPECT_EQ(reportValueText(Decimal::parse(u"2.5"), u"0"), QStringLiteral("2")); // half to even
-    EXPECT_EQ(reportValueText(Decimal::parse(u"2.5"), u"0."), QStringLiteral("2"));
     EXPECT_EQ(reportValueText(QStringLiteral("文字"), u"0.00"), QStringLiteral("文字"));
+}
+
+// A printed figure rounds as the screen beside it shows it: half away from zero.
+TEST(ReportValueText, NumberFormatsRoundHalfAwayFromZero)
+{
+    struct Case {
+        const char16_t* value;
+        const char16_t* format;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {u"2.5", u"0", u"3"},
+        {u"2.5", u"0.", u"3"},
+        {u"-2.5", u"0", u"-3"},
+        {u"0.125", u"0.00", u"0.13"},
+        {u"0.135", u"0.00", u"0.14"},
+        {u"-0.004", u"0.00", u"0.00"}, // a shown zero has no sign
+        {u"1234.5", u"#,##0", u"1,235"},
+        {u"-999999.995", u"#,##0.00", u"-1,000,000.00"},
+        {u"1.23456", u"0.000000", u"1.2346"}, // no more places than the value has
+        {u"922337203685477.5807", u"0", u"922337203685478"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.value).toStdString() + " " + QString::fromUtf16(c.format).toStdString());
+        EXPECT_EQ(reportValueText(Decimal::parse(c.value), c.format), QString::fromUtf16(c.text));
+    }
 }
 
 // The print screen binds the program's own data sets.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -196,50 +197,69 @@ TEST(ReportRender, PagesDrawTheirContent)
     EXPECT_EQ(blank.pixel(10, 10), QColor(Qt::white).rgb());
 }
 
+// The body of a stream object, inflated when it is compressed.
+QByteArray streamOf(const QByteArray& object)
+{
+    qsizetype start = object.indexOf("stream");
+    if (start < 0)
+        return {};
+    start += 6;
+    if (object.mid(start, 2) == "\r\n")
+        start += 2;
+    else if (object.mid(start, 1) == "\n")
+        start += 1;
+    else
+        return {};
+    const qsizetype end = object.indexOf("endstream", start);
+    if (end < 0)
+        return {};
+    const QByteArray raw = object.mid(start, end - start);
+    QByteArray out;
+    z_stream z{};
+    if (inflateInit(&z) == Z_OK) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+        z.avail_in = static_cast<uInt>(raw.size());
+        char buffer[16384];
+        int rc = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+        } while (rc == Z_OK);
+        inflateEnd(&z);
+    }
+    return out.isEmpty() ? raw : out;
+}
+
+// The objects of a PDF file by number.
+std::map<int, QByteArray> pdfObjects(const QByteArray& pdf)
+{
+    std::map<int, QByteArray> objects;
+    static const QRegularExpression start(QStringLiteral("(\\d+) 0 obj"));
+    for (auto m = start.globalMatch(QString::fromLatin1(pdf)); m.hasNext();) {
+        const auto found = m.next();
+        const qsizetype end = pdf.indexOf("endobj", found.capturedEnd());
+        if (end > 0)
+            objects[found.captured(1).toInt()] = pdf.mid(found.capturedEnd(), end - found.capturedEnd());
+    }
+    return objects;
+}
+
 // The streams of a PDF file, inflated.
 QList<QByteArray> pdfStreams(const QByteArray& pdf)
 {
     QList<QByteArray> streams;
-    qsizetype at = 0;
-    while ((at = pdf.indexOf("stream", at)) >= 0) {
-        qsizetype start = at + 6;
-        if (pdf.mid(start, 2) == "\r\n")
-            start += 2;
-        else if (pdf.mid(start, 1) == "\n")
-            start += 1;
-        else {
-            at = start;
-            continue;
-        }
-        const qsizetype end = pdf.indexOf("endstream", start);
-        if (end < 0)
-            break;
-        const QByteArray raw = pdf.mid(start, end - start);
-        QByteArray out;
-        z_stream z{};
-        if (inflateInit(&z) == Z_OK) {
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-            z.avail_in = static_cast<uInt>(raw.size());
-            char buffer[16384];
-            int rc = Z_OK;
-            do {
-                z.next_out = reinterpret_cast<Bytef*>(buffer);
-                z.avail_out = sizeof buffer;
-                rc = inflate(&z, Z_NO_FLUSH);
-                out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
-            } while (rc == Z_OK);
-            inflateEnd(&z);
-        }
-        streams << (out.isEmpty() ? raw : out);
-        at = end + 9;
-    }
+    for (const auto& [number, object] : pdfObjects(pdf))
+        if (const QByteArray body = streamOf(object); !body.isEmpty())
+            streams << body;
     return streams;
 }
 
-// The characters a ToUnicode CMap maps its glyphs to.
-std::vector<uint> cmapTargets(const QByteArray& cmap)
+// The characters a ToUnicode CMap gives its glyphs.
+std::map<uint, uint> cmapGlyphs(const QByteArray& cmap)
 {
-    std::vector<uint> targets;
+    std::map<uint, uint> glyphs;
     const QString text = QString::fromLatin1(cmap);
     static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
                                             QRegularExpression::DotMatchesEverythingOption);
@@ -250,24 +270,83 @@ std::vector<uint> cmapTargets(const QByteArray& cmap)
     for (auto s = section.globalMatch(text); s.hasNext();) {
         const auto m = s.next();
         if (m.captured(1) == QStringLiteral("bfchar")) {
-            for (auto p = single.globalMatch(m.captured(2)); p.hasNext();)
-                targets.push_back(p.next().captured(2).toUInt(nullptr, 16));
+            for (auto p = single.globalMatch(m.captured(2)); p.hasNext();) {
+                const auto e = p.next();
+                glyphs[e.captured(1).toUInt(nullptr, 16)] = e.captured(2).toUInt(nullptr, 16);
+            }
             continue;
         }
         for (auto r = range.globalMatch(m.captured(2)); r.hasNext();) {
             const auto e = r.next();
             const uint lo = e.captured(1).toUInt(nullptr, 16), hi = e.captured(2).toUInt(nullptr, 16);
             if (e.captured(3).startsWith(u'[')) {
-                for (auto h = hex.globalMatch(e.captured(3)); h.hasNext();)
-                    targets.push_back(h.next().captured(1).toUInt(nullptr, 16));
+                uint glyph = lo;
+                for (auto h = hex.globalMatch(e.captured(3)); h.hasNext(); ++glyph)
+                    glyphs[glyph] = h.next().captured(1).toUInt(nullptr, 16);
             } else {
                 const uint first = e.captured(3).mid(1, e.captured(3).size() - 2).toUInt(nullptr, 16);
                 for (uint c = lo; c <= hi; ++c)
-                    targets.push_back(first + (c - lo));
+                    glyphs[c] = first + (c - lo);
             }
         }
     }
+    return glyphs;
+}
+
+std::vector<uint> cmapTargets(const QByteArray& cmap)
+{
+    std::vector<uint> targets;
+    for (const auto& [glyph, c] : cmapGlyphs(cmap))
+        targets.push_back(c);
     return targets;
+}
+
+// The text layer of a PDF as a reader extracts it: every glyph shown, in
+// drawing order, named through its font's ToUnicode map; "?" for a glyph
+// the map does not name.
+QString pdfText(const QByteArray& pdf)
+{
+    const std::map<int, QByteArray> objects = pdfObjects(pdf);
+    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+    static const QRegularExpression fontName(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
+    std::map<int, std::map<uint, uint>> fonts;
+    std::map<QString, int> resources;
+    for (const auto& [number, object] : objects) {
+        const QString text = QString::fromLatin1(object);
+        if (const auto m = toUnicode.match(text); m.hasMatch() && objects.count(m.captured(1).toInt()))
+            fonts[number] = cmapGlyphs(streamOf(objects.at(m.captured(1).toInt())));
+        for (auto r = fontName.globalMatch(text); r.hasNext();) {
+            const auto e = r.next();
+            resources[e.captured(1)] = e.captured(2).toInt();
+        }
+    }
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    static const QRegularExpression show(
+        QStringLiteral("/(F\\d+) [\\d.]+ Tf|<([0-9A-Fa-f]*)>\\s*Tj|\\[([^\\]]*)\\]\\s*TJ"));
+    QString out;
+    for (const auto& [number, object] : objects) {
+        const QByteArray body = streamOf(object);
+        if (!body.contains(" Tf"))
+            continue;
+        const std::map<uint, uint>* font = nullptr;
+        for (auto m = show.globalMatch(QString::fromLatin1(body)); m.hasNext();) {
+            const auto e = m.next();
+            if (!e.captured(1).isEmpty()) {
+                const auto f = fonts.find(resources[e.captured(1)]);
+                font = f == fonts.end() ? nullptr : &f->second;
+                continue;
+            }
+            QString hexes = e.captured(2);
+            for (auto h = hex.globalMatch(e.captured(3)); h.hasNext();)
+                hexes += h.next().captured(1);
+            for (qsizetype i = 0; i + 4 <= hexes.size(); i += 4) {
+                const uint glyph = hexes.mid(i, 4).toUInt(nullptr, 16);
+                const auto c = font ? font->find(glyph) : std::map<uint, uint>::const_iterator();
+                out += font && c != font->end() ? QChar(char16_t(c->second)) : QChar(u'?');
+            }
+        }
+    }
+    return out;
 }
 
 TEST(ReportRender, PdfHasEveryPageAndTheChineseTextWithItsFont)
@@ -294,6 +373,25 @@ TEST(ReportRender, PdfHasEveryPageAndTheChineseTextWithItsFont)
     ASSERT_FALSE(mapped.empty());
     for (const QChar c : QStringLiteral("销售送货单商品张三贰拾肆亿第共岚"))
         EXPECT_TRUE(mapped.count(c.unicode())) << "U+" << std::hex << int(c.unicode());
+}
+
+// Bill numbers, goods codes and other digits among letters can be found and
+// copied from the PDF: every one of their glyphs maps back to its character.
+// (Characters with a radical twin, such as 水, come back as the radical; see
+// above.)
+TEST(ReportRender, PdfTextHasTheDigitsOfBillNumbersAndCodes)
+{
+    ReportData data = billData(3);
+    data.details[0].set(QStringLiteral("SPNAME"), QStringLiteral("S00001/可乐500ml"));
+    data.details[1].set(QStringLiteral("SPNAME"), QStringLiteral("A-2024x7"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bill.pdf"));
+    exportReportPdf(prepareReport(billTemplate(), data), file);
+    const QString text = pdfText(readFile(file));
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* shown : {"单号：XS.20240305-00001", "S00001/可乐500ml", "A-2024x7", "0571-88886666",
+                              "12345678.9001", "37,037,036.7006"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in " << text.toStdString();
 }
 
 } // namespace

@@ -28,11 +28,18 @@ QPen linePen(const ReportElement& e, double dotsPerMm)
 
 // Point sizes are relative to the device's logical resolution, which for
 // the screen is not the scale the page is drawn at.
+//
+// No shaping: Chinese and Latin text needs none, and shaping a mixed run
+// such as "XS.20240305-00002" in the CJK fonts swaps the digits for
+// alternate glyphs that no character maps to. A PDF names each glyph's
+// character only through the font's character map, so those digits would
+// vanish from its text: bill numbers could be neither found nor copied.
 QFont fontFor(const QPainter& painter, const ReportElement& e, double dotsPerMm)
 {
     ReportTemplate defaults;
     const ResolvedFont resolved = resolveFont(defaults, e.font);
     QFont font;
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setFamilies(resolved.families);
     const int logicalDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     font.setPointSizeF(std::max(0.5, resolved.size * dotsPerMm * 25.4 / std::max(1, logicalDpi)));

@@ -1,5 +1,6 @@
 #include "reports/engine/ReportValueText.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<Decimal> reportNumber(const fb::Value& value)
@@ -37,7 +38,10 @@ QString formatReportNumber(const Decimal& value, QStringView format)
         return value.toString();
     const qsizetype dot = format.indexOf(u'.');
     const int decimals = dot < 0 ? 0 : static_cast<int>(format.size() - dot - 1);
-    QString text = value.toFixed(decimals); // clamps to four, the values' own precision
+    // Rounded as the screens show the figure (half away from zero), at most
+    // four places, the values' own precision.
+    const QString display = QStringLiteral("0.") + QString(std::min(decimals, Decimal::kScale), u'0');
+    QString text = value.format(display);
     if (!format.contains(u','))
         return text;
     const bool negative = text.startsWith(u'-');

@@ -2,8 +2,8 @@
 
 // How a value in [...] is shown, with or without the element's format:
 //  - numbers: without a format the shortest exact text ("12.5"); with a
-//    number format "0", "0.00" ... (up to four decimals, rounded half to
-//    even as everywhere in the program) and "#,##0.00" with thousands
+//    number format "0", "0.00" ... (up to four decimals, rounded half away
+//    from zero as the screens show figures) and "#,##0.00" with thousands
 //    separators;
 //  - dates and times: "yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-dd hh:mm:ss", or
 //    the format when it is not a number format (Qt's date format letters);
