@@ -138,6 +138,8 @@ TDataGrid::TDataGrid(QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setWordWrap(false);
     view_->setTabKeyNavigation(false);
+    // by pixels, so that a column can be brought into view exactly
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
@@ -217,6 +219,8 @@ void TDataGrid::resetModel(const std::function<void()>& change, bool keepOrder)
     // under it) are told even when the row number did not change.
     setCurrentRow(rowCount() > 0 ? model_->dataRow(0) : -1);
     resetting_ = false;
+    widenToWholeValues();
+    bringKeyColumnsIntoView();
     updateEmptyText();
     updateFooter();
     emitCurrent(true);
@@ -431,6 +435,84 @@ void TDataGrid::AutoFitColumns()
         widest = std::max(widest, totals.horizontalAdvance(footerText(i)));
         setColumnWidth(i, widest + 20);
     }
+}
+
+int TDataGrid::contentWidth(int index) const
+{
+    int widest = QFontMetrics(header()->font()).horizontalAdvance(columnTitle(index));
+    const QFontMetrics cells(view_->font());
+    for (int r = 0; r < rowCount(); ++r)
+        widest = std::max(widest, cells.horizontalAdvance(model_->text(r, index)));
+    widest = std::max(widest, QFontMetrics(footer_->font()).horizontalAdvance(footerText(index)));
+    return widest + 20;
+}
+
+bool TDataGrid::holdsWholeValues(int index) const
+{
+    const QString field = columnField(index).trimmed().toUpper();
+    if (field.endsWith(QLatin1String("CODE")) || field == QLatin1String("SPSN"))
+        return true;
+    for (const char16_t* word : {u"编号", u"编码", u"单号", u"条形码"})
+        if (columnTitle(index).contains(QStringView(word)))
+            return true;
+    for (int r = 0; r < rowCount(); ++r) {
+        const fb::Value v = model_->value(r, index);
+        if (v.isNull())
+            continue;
+        using K = fb::Value::Kind;
+        return v.kind() == K::Int || v.kind() == K::Decimal || v.kind() == K::Double || v.kind() == K::Date
+               || v.kind() == K::Timestamp;
+    }
+    return false;
+}
+
+void TDataGrid::fitColumnsToContent()
+{
+    for (int i = 0; i < columnCount(); ++i) {
+        if (holdsWholeValues(i))
+            setColumnWidth(i, contentWidth(i));
+        else if (rowCount() > 0)
+            setColumnWidth(i, std::min(contentWidth(i), kTextWidth));
+        else
+            setColumnWidth(i, std::min(columnWidth(i), kTextWidth));
+    }
+}
+
+void TDataGrid::widenToWholeValues()
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (holdsWholeValues(i) && columnWidth(i) < contentWidth(i))
+            setColumnWidth(i, contentWidth(i));
+}
+
+void TDataGrid::setKeyColumns(const QStringList& fields)
+{
+    keyColumns_ = fields;
+    bringKeyColumnsIntoView();
+}
+
+void TDataGrid::bringKeyColumnsIntoView()
+{
+    const QHeaderView* h = header();
+    int left = -1, right = -1;
+    for (const QString& field : keyColumns_) {
+        const int index = columnIndex(field);
+        if (index < 0 || !isColumnVisible(index))
+            continue;
+        const int start = h->sectionPosition(index);
+        left = left < 0 ? start : std::min(left, start);
+        right = std::max(right, start + h->sectionSize(index));
+    }
+    if (left < 0)
+        return;
+    QScrollBar* bar = view_->horizontalScrollBar();
+    const int width = view_->viewport()->width();
+    // the view sets the same range on its next layout; the value needs it now
+    bar->setRange(0, std::max(0, h->length() - width));
+    if (left >= bar->value() && right <= bar->value() + width)
+        return;
+    // the right edge of the last key column at the right, unless that hides the first
+    bar->setValue(std::max(0, std::min(left, right - width)));
 }
 
 // ------------------------------------------------------------------- footer
@@ -695,8 +777,10 @@ void TDataGrid::updateEmptyText()
 
 bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
         empty_->setGeometry(view_->viewport()->rect());
+        bringKeyColumnsIntoView();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -77,6 +77,20 @@ public:
 
     // Every column as wide as its widest text (title or cell) plus 20 pixels.
     void AutoFitColumns();
+    // The first look of a grid without a saved layout: codes, numbers and
+    // dates as wide as their widest text, free text (names, notes, addresses)
+    // too but at most kTextWidth, so that one long note does not push the
+    // figures off the screen. Without rows text columns keep their width.
+    void fitColumnsToContent();
+    static constexpr int kTextWidth = 160;
+    // Widens every column of codes, numbers or dates that would cut a value
+    // it shows: a cut bill number ("XS.20261201-…") names no bill. Every
+    // refresh does it; a screen that sets widths afterwards calls it again.
+    void widenToWholeValues();
+    // Columns a screen cannot do without (the stock's quantity, cost and
+    // value): after a refresh or a resize that leaves them out of view, the
+    // grid scrolls sideways to them. The column order stays the user's.
+    void setKeyColumns(const QStringList& fields);
 
     // --- footer
     void setFooterVisible(bool visible);
@@ -162,12 +176,18 @@ private:
     void updateEmptyText();
     void updateFooter();
     bool validColumn(int index) const;
+    // The width a column needs for its title, loaded cells and total.
+    int contentWidth(int index) const;
+    // Codes, numbers and dates, read whole or not at all.
+    bool holdsWholeValues(int index) const;
+    void bringKeyColumnsIntoView();
 
     DataGridModel* model_;
     QTableView* view_;
     TDataGridFooter* footer_;
     TDataGridCheckHeader* checks_;
     QLabel* empty_;
+    QStringList keyColumns_;
     bool multiSelect_ = false;
     bool checkColumn_ = false;
     bool resetting_ = false;

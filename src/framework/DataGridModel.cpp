@@ -116,9 +116,11 @@ void DataGridModel::setColumnDefinitions(std::vector<GridColumn> columns)
     beginResetModel();
     explicit_ = !columns.empty();
     columns_ = std::move(columns);
-    for (GridColumn& c : columns_)
+    for (GridColumn& c : columns_) {
         if (c.title.isEmpty())
             c.title = c.field;
+        c.footerSum = c.footerSum && isAdditive(c.field, c.format);
+    }
     rebuild();
     endResetModel();
     emit footerChanged();
@@ -170,6 +172,7 @@ void DataGridModel::setColumnFormat(int index, GridFormat format)
     if (index < 0 || index >= columnCount())
         return;
     columns_[index].format = format;
+    columns_[index].footerSum = columns_[index].footerSum && isAdditive(columns_[index].field, format);
     if (rowCount() > 0)
         emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index), {Qt::DisplayRole});
     emit footerChanged();
@@ -186,7 +189,7 @@ void DataGridModel::setColumnFooterSum(int index, bool on)
 {
     if (index < 0 || index >= columnCount())
         return;
-    columns_[index].footerSum = on;
+    columns_[index].footerSum = on && isAdditive(columns_[index].field, columns_[index].format);
     emit footerChanged();
 }
 
@@ -248,6 +251,14 @@ GridFormat DataGridModel::defaultFormat(QStringView field)
     if (name.contains(QLatin1String("QTY")) || name == QLatin1String("SPLOW") || name == QLatin1String("SPHI"))
         return GridFormat::Count;
     return GridFormat::Money;
+}
+
+bool DataGridModel::isAdditive(QStringView field, GridFormat format)
+{
+    const QString name = field.trimmed().toString().toUpper();
+    if (name == QLatin1String("JK"))
+        return false;
+    return format == GridFormat::Auto ? defaultFormat(name) != GridFormat::Price : format != GridFormat::Price;
 }
 
 GridFormat DataGridModel::formatFor(int column, const fb::Value& value) const

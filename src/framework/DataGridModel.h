@@ -25,7 +25,7 @@ struct GridColumn {
     int width = 100;
     bool visible = true;
     GridFormat format = GridFormat::Auto;
-    bool footerSum = false; // total of the loaded rows in the footer
+    bool footerSum = false; // total of the loaded rows in the footer (additive columns only)
 };
 
 // The loaded rows of a DataSet as a read-only table. The model never owns the
@@ -105,6 +105,10 @@ public:
     static QString pattern(GridFormat format);
     // The format Auto stands for with a NUMERIC field of this name.
     static GridFormat defaultFormat(QStringView field);
+    // Whether the figures of a column add up to something: quantities and
+    // amounts do; a price or a discount rate (JK) is per unit, and its total
+    // means nothing, so such a column never gets a footer sum.
+    static bool isAdditive(QStringView field, GridFormat format);
     // Exact value of a numeric cell; nullopt for other kinds.
     static std::optional<Decimal> toNumber(const fb::Value& value);
     // Order used for sorting: NULL first, numbers by value, dates by date,

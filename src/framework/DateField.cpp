@@ -4,7 +4,9 @@
 #include "common/UiHost.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 DateField::DateField(QWidget* parent) : DateField(QDate::currentDate(), parent) {}
 
@@ -29,8 +31,41 @@ QValidator::State DateField::validate(QString& input, int& pos) const
     return state;
 }
 
+void DateField::showFree(const QString& text)
+{
+    // Out of the field's sight: it would complete or undo the text at once.
+    const QSignalBlocker quiet(lineEdit());
+    const QValidator* check = lineEdit()->validator();
+    lineEdit()->setValidator(nullptr);
+    lineEdit()->setText(text);
+    lineEdit()->setValidator(check);
+}
+
+bool DateField::takeFreeText()
+{
+    if (!free_)
+        return false;
+    free_ = false;
+    const QString text = lineEdit()->text().trimmed();
+    static const QRegularExpression compact(QStringLiteral("^[0-9]{8}$"));
+    static const QRegularExpression dashed(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    QDate typed;
+    if (compact.match(text).hasMatch())
+        typed = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    else if (dashed.match(text).hasMatch())
+        typed = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (typed.isValid() && typed >= minimumDate() && typed <= maximumDate()) {
+        setDate(typed);
+        refused_ = false;
+    } else {
+        refused_ = true;
+    }
+    return true;
+}
+
 bool DateField::refuseTypedText()
 {
+    takeFreeText();
     if (!refused_ || telling_)
         return false;
     refused_ = false;
@@ -45,6 +80,7 @@ void DateField::focusInEvent(QFocusEvent* event)
 {
     before_ = date();
     refused_ = false;
+    free_ = false;
     QDateEdit::focusInEvent(event);
 }
 
@@ -57,6 +93,26 @@ void DateField::focusOutEvent(QFocusEvent* event)
 
 void DateField::keyPressEvent(QKeyEvent* event)
 {
+    // A digit over the whole text starts the date anew as plain text, so that
+    // it may be typed with or without its dashes (2026-12-31, 20261231); it
+    // is read when the field is left or Enter is pressed.
+    const QString typed = event->text();
+    const bool dateChar = typed.size() == 1 && (typed.at(0).isDigit() || typed.at(0) == QLatin1Char('-'));
+    if (!free_ && dateChar && typed.at(0).isDigit() && lineEdit()->hasSelectedText()
+        && lineEdit()->selectedText() == lineEdit()->text()) {
+        free_ = true;
+        showFree(QString());
+    }
+    if (free_ && (dateChar || event->key() == Qt::Key_Backspace)) {
+        QString text = lineEdit()->text();
+        if (event->key() == Qt::Key_Backspace)
+            text.chop(1);
+        else if (text.size() < 10)
+            text += typed;
+        showFree(text);
+        event->accept();
+        return;
+    }
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && refuseTypedText()) {
         selectAll();

@@ -48,9 +48,14 @@ void GetDBGridCol(Tdm&, const QString& name, TDataGrid& grid)
                 restored = true;
             }
         }
+        if (!restored) {
+            grid.fitColumnsToContent();
+            return;
+        }
         for (int i = 0; i < grid.columnCount(); ++i)
-            if (!restored || grid.columnWidth(i) > kWidestRestored)
+            if (grid.columnWidth(i) > kWidestRestored)
                 grid.setColumnWidth(i, kDefaultWidth);
+        grid.widenToWholeValues();
     } catch (...) {
     }
 }

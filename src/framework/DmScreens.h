@@ -17,8 +17,9 @@ class Tdm;
 // Stores the grid's column layout (order, widths, visibility) as
 // GridDB/<name>.db; only while its data is open. Errors are ignored.
 void SaveDBGridCol(Tdm& dm, const QString& name, TDataGrid& grid);
-// Restores it; without data or file every column is 100 wide, and no
-// restored column is wider than 800.
+// Restores it; no restored column is wider than 800, and none cuts a code,
+// a number or a date it shows. Without data or file the columns fit their
+// content (TDataGrid::fitColumnsToContent).
 void GetDBGridCol(Tdm& dm, const QString& name, TDataGrid& grid);
 // Footer totals ("sum") under the columns whose titles are listed,
 // comma-separated.

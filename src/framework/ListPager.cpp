@@ -2,6 +2,11 @@
 
 #include "common/UiHost.h"
 #include "data/AppContext.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+
+#include <QStringList>
+#include <algorithm>
 
 int ListPager::pageSize()
 {
@@ -19,13 +24,35 @@ QString ListPager::sizeLabel()
     return QStringLiteral("每页%1条").arg(pageSize());
 }
 
+int ListPager::pageCount() const
+{
+    if (total_ < 0)
+        return 0;
+    return static_cast<int>(std::max<qint64>(1, (total_ + pageSize() - 1) / pageSize()));
+}
+
+QString ListPager::totalLabel() const
+{
+    if (total_ < 0)
+        return {};
+    return QStringLiteral("共 %1 条，第 %2/%3 页").arg(total_).arg(pageIndex_ + 1).arg(pageCount());
+}
+
 bool ListPager::next(bool pageHasRows)
 {
-    // A partly filled page still allows one step onto an empty page; from
-    // there the button does nothing.
-    if (!pageHasRows)
+    // Uncounted, a partly filled page still allows one step onto an empty
+    // page; from there the button does nothing.
+    if (!pageHasRows || (total_ >= 0 && pageIndex_ + 1 >= pageCount()))
         return false;
     ++pageIndex_;
+    return true;
+}
+
+bool ListPager::clampToLast()
+{
+    if (total_ < 0 || pageIndex_ < pageCount())
+        return false;
+    pageIndex_ = pageCount() - 1;
     return true;
 }
 
@@ -66,4 +93,25 @@ bool ListPager::askPageSize()
     app.settings.iPageSize = size;
     pageIndex_ = 0;
     return true;
+}
+
+qint64 ListPager::countRows(fb::Database& db, const QString& sql, const fb::Params& params)
+{
+    QString base = sql.trimmed();
+    while (base.endsWith(QLatin1Char(';')))
+        base.chop(1);
+    fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+    // A derived table needs distinct column names, which a join's "a.*, b.*"
+    // has not got: the count names the columns itself.
+    fb::Statement list(db, base);
+    const int columns = list.columns(tr)->count();
+    QStringList names;
+    for (int i = 1; i <= columns; ++i)
+        names << QStringLiteral("C%1").arg(i);
+    fb::Statement count(db, QStringLiteral("SELECT COUNT(*) FROM (") + base + QStringLiteral("\n) LISTED (")
+                                + names.join(QLatin1Char(',')) + QLatin1Char(')'));
+    count.set(params);
+    const std::optional<fb::Row> row = count.fetchOne(tr);
+    tr.commit();
+    return row ? (*row)[0].toInt() : 0;
 }

@@ -4,6 +4,7 @@
 #include "common/WorkbookWriter.h"
 #include "data/DataSet.h"
 #include "data/UnitDm.h"
+#include "data/fb/Error.h"
 #include "framework/DataGrid.h"
 #include "framework/DmScreens.h"
 #include "framework/FormWidgets.h"
@@ -49,9 +50,12 @@ TfrmBaseManager::TfrmBaseManager(Tdm& dm, QWidget* parent) : TfrmBase(parent), d
     lblPageSize->setObjectName(QStringLiteral("lblPageSize"));
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
     for (QPushButton* b : {btnPrior, btnNext, btnPageSize})
         b->setAutoDefault(false);
     paging->addWidget(lblCount);
+    paging->addWidget(lblTotal);
     paging->addStretch();
     paging->addWidget(lblPageSize);
     paging->addWidget(lblPage);
@@ -122,20 +126,37 @@ void TfrmBaseManager::setDataSet(DataSet* data)
     grid->setDataSet(data);
 }
 
+void TfrmBaseManager::showPage()
+{
+    lblPage->setText(pager_.pageLabel());
+    lblTotal->setText(pager_.totalLabel());
+}
+
 void TfrmBaseManager::ResetPage()
 {
     pager_.reset();
-    lblPage->setText(pager_.pageLabel());
     lblPageSize->setText(ListPager::sizeLabel());
+    showPage();
     if (data_)
         data_->setWindow(0, ListPager::pageSize());
 }
 
 void TfrmBaseManager::ShowRowCount()
 {
+    if (!data_)
+        return;
     // a list that failed to open shows no rows, and says so
-    if (data_)
-        lblCount->setText(QStringLiteral("当前%1条").arg(data_->isOpen() ? data_->rowCount() : 0));
+    lblCount->setText(QStringLiteral("当前%1条").arg(data_->isOpen() ? data_->rowCount() : 0));
+    qint64 total = 0;
+    if (data_->isOpen()) {
+        try {
+            total = ListPager::countRows(dm_.db(), data_->sql(), data_->params());
+        } catch (const fb::Error&) {
+            total = -1; // the page shows; only its place in the list is unknown
+        }
+    }
+    pager_.setTotal(total);
+    showPage();
 }
 
 void TfrmBaseManager::loadPage()
@@ -143,15 +164,20 @@ void TfrmBaseManager::loadPage()
     if (!data_)
         return;
     PageQuery(dm_, *data_, pager_.pageIndex());
-    grid->refresh();
     ShowRowCount();
+    // Rows went away since the page was chosen: show the last one there is.
+    if (pager_.clampToLast()) {
+        PageQuery(dm_, *data_, pager_.pageIndex());
+        ShowRowCount();
+    }
+    grid->refresh();
 }
 
 void TfrmBaseManager::nextPage()
 {
     if (!data_ || !pager_.next(data_->rowCount() > 0))
         return;
-    lblPage->setText(pager_.pageLabel());
+    showPage();
     loadPage();
 }
 
@@ -159,7 +185,7 @@ void TfrmBaseManager::priorPage()
 {
     if (!pager_.previous())
         return;
-    lblPage->setText(pager_.pageLabel());
+    showPage();
     loadPage();
 }
 
@@ -168,7 +194,7 @@ void TfrmBaseManager::changePageSize()
     if (!pager_.askPageSize())
         return;
     lblPageSize->setText(ListPager::sizeLabel());
-    lblPage->setText(pager_.pageLabel());
+    showPage();
     loadPage();
 }
 

@@ -30,6 +30,7 @@ public:
     QLabel* lblPage = nullptr;
     QLabel* lblPageSize = nullptr;
     QLabel* lblCount = nullptr;
+    QLabel* lblTotal = nullptr; // "共 7 条，第 1/3 页"
 
     // The data set the main grid shows (owned by the concrete screen).
     void setDataSet(DataSet* data);
@@ -45,7 +46,8 @@ public:
     void changePageSize();
     // Back to page 1 before a new search or refresh.
     void ResetPage();
-    // "当前n条" for the rows loaded.
+    // "当前n条" for the rows loaded, and the rows and pages of the whole
+    // list, counted anew ("共 N 条，第 i/n 页").
     void ShowRowCount();
     // Re-opens the data set on the pager's page and shows it.
     void loadPage();
@@ -87,6 +89,8 @@ protected:
     Tdm& dm_;
 
 private:
+    void showPage();
+
     QHBoxLayout* toolbar_ = nullptr;
     QVBoxLayout* content_ = nullptr;
     DataSet* data_ = nullptr;

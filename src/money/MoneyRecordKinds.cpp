@@ -14,6 +14,7 @@ Kind opening(int billType)
     k.family = Family::Opening;
     k.billType = billType;
     k.table = QStringLiteral("INITMONEY");
+    k.listSql = QStringLiteral("SELECT * FROM INITMONEY");
     k.prefix = receivable ? QStringLiteral("YS.") : QStringLiteral("YF.");
     k.partnerWord = receivable ? QStringLiteral("客户") : QStringLiteral("供应商");
     k.amountCaption = receivable ? QStringLiteral("期初应收金额") : QStringLiteral("期初应付款金额");
@@ -38,6 +39,7 @@ Kind advance(int billType)
     k.family = Family::Advance;
     k.billType = billType;
     k.table = QStringLiteral("YSYFMONEY");
+    k.listSql = QStringLiteral("SELECT * FROM YSYFMONEY");
     k.prefix = receipt ? QStringLiteral("RS.") : QStringLiteral("RF.");
     k.partnerWord = receipt ? QStringLiteral("客户") : QStringLiteral("供应商");
     k.amountCaption = receipt ? QStringLiteral("预收金额") : QStringLiteral("预付金额");
@@ -61,9 +63,14 @@ Kind incomeExpenses()
     k.caption = QStringLiteral("日常收支管理");
     k.family = Family::IncomeExpense;
     k.table = QStringLiteral("SZBILL");
+    // Income and expenses are one amount column of opposite meanings: their
+    // total would add money paid out to money taken in. The list shows each
+    // amount again under its own kind, and totals those.
+    k.listSql = QStringLiteral("SELECT S.*, IIF(S.SZTYPE='日常收入', S.BILLMONEY, NULL) AS SRMONEY, "
+                               "IIF(S.SZTYPE='日常支出', S.BILLMONEY, NULL) AS ZCMONEY FROM SZBILL S");
     k.prefix = QStringLiteral("SZ.");
     k.amountCaption = QStringLiteral("收支金额");
-    k.sums = k.amountCaption;
+    k.sums = QStringLiteral("收入金额,支出金额");
     k.noRow = QStringLiteral("当前没有收支信息。");
     k.noRowToPost = QStringLiteral("没有收支信息。");
     k.editConfirmed = QStringLiteral("本单据已审核，修改失败，请去审处理后再修改。");

@@ -20,11 +20,12 @@ struct Kind {
     Family family = Family::Opening;
     int billType = 0; // INITMONEY/YSYFMONEY.BILLTYPE; 0 for SZBILL
     QString table;
+    QString listSql;       // the list's statement, before its condition
     QString prefix;        // of new numbers: "YS.", "YF.", "RS.", "RF.", "SZ."
     QString partnerWord;   // "客户", "供应商"; empty without a partner
     QString amountCaption; // "期初应收金额", "预收金额", "收支金额"
     QString paidCaption;   // opening amounts: "已收金额", "已付金额"
-    QString sums;          // the footer sums
+    QString sums;          // the footer sums: captions of additive columns
     // Texts of the lists.
     QString noRow;         // 修改 and 删除 without a row
     QString noRowToPost;   // 审核 and 去审 without a row

@@ -24,7 +24,7 @@ using MoneyRecordKinds::Family;
 } // namespace
 
 TfrmMoneyRecordList::TfrmMoneyRecordList(Tdm& dm, const MoneyRecordKinds::Kind& kind, QWidget* parent)
-    : TfrmBaseBaseInfoNotLeftManager(dm, parent), kind_(kind), data_(QStringLiteral("SELECT * FROM ") + kind.table)
+    : TfrmBaseBaseInfoNotLeftManager(dm, parent), kind_(kind), data_(kind.listSql)
 {
     setObjectName(kind.listName);
     setWindowTitle(kind.caption);
@@ -70,8 +70,9 @@ TfrmMoneyRecordList::TfrmMoneyRecordList(Tdm& dm, const MoneyRecordKinds::Kind& 
 
 void TfrmMoneyRecordList::buildColumns()
 {
-    const auto money = [](const char* column, const QString& caption) {
-        return GridColumn{QString::fromLatin1(column), caption, 100, true, GridFormat::Money, true};
+    const QStringList sums = kind_.sums.split(QLatin1Char(','));
+    const auto money = [&sums](const char* column, const QString& caption) {
+        return GridColumn{QString::fromLatin1(column), caption, 100, true, GridFormat::Money, sums.contains(caption)};
     };
     std::vector<GridColumn> c = {{QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
                                  {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 90},
@@ -106,6 +107,8 @@ void TfrmMoneyRecordList::buildColumns()
                            {QStringLiteral("BANKCODE"), QStringLiteral("帐户编码"), 80},
                            {QStringLiteral("BANKNAME"), QStringLiteral("帐户名称"), 100},
                            money("BILLMONEY", kind_.amountCaption),
+                           money("SRMONEY", QStringLiteral("收入金额")),
+                           money("ZCMONEY", QStringLiteral("支出金额")),
                            {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 70},
                            {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
                            {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},

@@ -559,7 +559,7 @@ TEST_F(DataGridFooter, SumsTheLoadedPageExactlyInTheColumnsFormat)
     const Case cases[] = {
         {"SPMONEY", "0.30", "0.3"}, // 0.1 + 0.2, not 0.30000000000000004
         {"SPQTY", "3", "3"},
-        {"SPPRICE", "0.667", "0.6666"},
+        {"SPPRICE", "", nullptr}, // prices add up to nothing: no total
         {"SH", "5", "5"},
     };
     for (const Case& c : cases) {
@@ -568,6 +568,10 @@ TEST_F(DataGridFooter, SumsTheLoadedPageExactlyInTheColumnsFormat)
         EXPECT_EQ(grid.footerText(column), QString());
         grid.setColumnFooterSum(column, true);
         EXPECT_EQ(grid.footerText(column), QString::fromLatin1(c.text));
+        if (!c.sum) {
+            EXPECT_FALSE(grid.footerSum(column).has_value());
+            continue;
+        }
         ASSERT_TRUE(grid.footerSum(column).has_value());
         EXPECT_EQ(grid.footerSum(column)->toString(), QString::fromLatin1(c.sum));
     }
@@ -684,12 +688,15 @@ TEST_F(GridLayoutFiles, ColumnsStoredWiderThan800ComeBack100Wide)
     }
 }
 
-TEST_F(GridLayoutFiles, WithoutFileOrDataEveryColumnIs100Wide)
+TEST_F(GridLayoutFiles, WithoutFileOrDataTheColumnsFitTheirContent)
 {
     store("frmStored", [](TDataGrid& g) {
         g.setColumnWidth(0, 300);
         g.moveColumn(3, 0);
     });
+    data.close();
+    addGoods("S2", QString(40, QChar(u'长')), dec("123456.5"));
+    data.open(t.db());
     struct Case {
         const char* name;
         bool dataOpen;
@@ -706,9 +713,37 @@ TEST_F(GridLayoutFiles, WithoutFileOrDataEveryColumnIs100Wide)
         for (int i = 0; i < grid.columnCount(); ++i)
             grid.setColumnWidth(i, 150 + i);
         GetDBGridCol(t.dm, QString::fromLatin1(c.name), grid);
-        EXPECT_EQ(widths(grid), (std::vector<int>{100, 100, 100, 100}));
+        const QFontMetrics cells(grid.view()->font());
+        const QFontMetrics titles(grid.header()->font());
+        if (c.dataOpen) {
+            // codes and numbers whole; the long name and the empty note as text
+            EXPECT_EQ(widths(grid), (std::vector<int>{titles.horizontalAdvance("SPCODE") + 20, TDataGrid::kTextWidth,
+                                                      cells.horizontalAdvance("123456.500") + 20,
+                                                      std::max(titles.horizontalAdvance("SPNOTE"),
+                                                               cells.horizontalAdvance("备注"))
+                                                          + 20}));
+        } else {
+            // no rows to fit: text keeps its width, a code fits its title
+            EXPECT_EQ(widths(grid), (std::vector<int>{titles.horizontalAdvance("SPCODE") + 20, 151, 152, 153}));
+        }
         EXPECT_EQ(titlesInVisualOrder(grid), (QStringList{"SPCODE", "SPNAME", "SPINPRICE", "SPNOTE"}));
     }
+}
+
+TEST_F(GridLayoutFiles, ARestoredLayoutNeverCutsACodeOrANumber)
+{
+    store("frmNarrow", [](TDataGrid& g) {
+        g.setColumnWidth(0, 40);
+        g.setColumnWidth(1, 40);
+        g.setColumnWidth(2, 40);
+    });
+    TDataGrid grid;
+    grid.setDataSet(&data);
+    GetDBGridCol(t.dm, "frmNarrow", grid);
+    const QFontMetrics titles(grid.header()->font());
+    EXPECT_EQ(grid.columnWidth(0), titles.horizontalAdvance("SPCODE") + 20);
+    EXPECT_EQ(grid.columnWidth(1), 40); // a name may be cut: the user chose so
+    EXPECT_EQ(grid.columnWidth(2), titles.horizontalAdvance("SPINPRICE") + 20);
 }
 
 TEST_F(GridLayoutFiles, NothingIsSavedWhileTheDataIsClosed)

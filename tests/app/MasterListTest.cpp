@@ -76,26 +76,27 @@ protected:
     TestDataModule t;
 };
 
-TEST_F(MasterList, PagingMovesOnePageAtATimeAndStopsAfterAnEmptyPage)
+TEST_F(MasterList, PagingMovesOnePageAtATimeAndStopsAtTheLastPage)
 {
     Warehouses w(t.dm);
     EXPECT_EQ(w.names(), (QStringList{"仓1", "仓2", "仓3"}));
     EXPECT_EQ(w.lblCount->text(), QStringLiteral("当前3条"));
+    EXPECT_EQ(w.lblTotal->text(), QStringLiteral("共 7 条，第 1/3 页"));
     EXPECT_EQ(w.lblPageSize->text(), QStringLiteral("每页3条"));
     w.btnPrior->click(); // nothing before page 1
     EXPECT_EQ(w.lblPage->text(), QStringLiteral("第1页"));
     w.btnNext->click();
     w.btnNext->click();
     EXPECT_EQ(w.names(), (QStringList{"仓7"}));
-    w.btnNext->click(); // from a partly filled page onto an empty one
-    EXPECT_EQ(w.lblPage->text(), QStringLiteral("第4页"));
-    EXPECT_TRUE(w.names().isEmpty());
-    w.btnNext->click(); // and no further
-    EXPECT_EQ(w.lblPage->text(), QStringLiteral("第4页"));
-    w.btnPrior->click();
+    EXPECT_EQ(w.lblTotal->text(), QStringLiteral("共 7 条，第 3/3 页"));
+    w.btnNext->click(); // the last page is the last
+    EXPECT_EQ(w.lblPage->text(), QStringLiteral("第3页"));
     EXPECT_EQ(w.names(), (QStringList{"仓7"}));
+    w.btnPrior->click();
+    EXPECT_EQ(w.names(), (QStringList{"仓4", "仓5", "仓6"}));
     w.RefreshRecord(QString()); // every refresh starts at page 1
     EXPECT_EQ(w.lblPage->text(), QStringLiteral("第1页"));
+    EXPECT_EQ(w.lblTotal->text(), QStringLiteral("共 7 条，第 1/3 页"));
 }
 
 TEST_F(MasterList, AFailedRefreshCountsNoRows)

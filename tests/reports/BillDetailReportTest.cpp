@@ -161,7 +161,7 @@ TEST_F(BillDetail, EveryReportListsEachLineWithItsBillAndFollowsTheStateOption)
          44,
          "单据编号",
          "送货车号",
-         {"单价", "数量", "金额"},
+         {"数量", "金额"}, // a price has no total
          "当前没有送货单明细报表。",
          "生成销售送货单明细报表出错："},
         {"XT",

@@ -27,14 +27,19 @@ protected:
 
 TEST_F(StockCheckCommandTest, ExitCodeSaysWhetherStockAndBillsAgree)
 {
+    // The command checks a set no program has open.
+    t.dm.DataModuleDestroy();
     const Outcome clean = run({QStringLiteral("test")});
-    EXPECT_EQ(clean.code, 0);
+    EXPECT_EQ(clean.code, 0) << clean.err.toStdString();
     EXPECT_EQ(clean.out, u"库存与已审核单据相符。\n");
 
+    t.dm.DataModuleCreate();
     t.exec("UPDATE STOCKINFO SET SPQTY=50 WHERE CKNAME='主仓库' AND SPCODE='G2'");
+    t.dm.DataModuleDestroy();
     const Outcome broken = run({t.folder.dataDir() + QStringLiteral("test.FDB")});
     EXPECT_EQ(broken.code, 1);
-    EXPECT_EQ(broken.out, u"主仓库 G2 G2: 库存 50, 单据合计 3\n共1条库存记录与已审核单据不符。\n");
+    EXPECT_EQ(broken.out, u"主仓库 G2 G2: 库存 50, 单据合计 3\n共1条库存记录与已审核单据不符。\n"
+                          u"可在“库存查看”的“更多”中用“重新计算当前库存数量”更正。\n");
 
     for (const QStringList& wrong : {QStringList{}, QStringList{QStringLiteral("没有这个账套")},
                                      QStringList{QStringLiteral("a"), QStringLiteral("b")}})

@@ -178,7 +178,7 @@ Cols salesDeliveryLines()
             col("SPPINPAI", "品牌名称"),
             col("SPCOLOR", "商品颜色"),
             col("SPSN", "条形码"),
-            col("SPPRICE", "单价", Format::Price, true),
+            col("SPPRICE", "单价", Format::Price),
             col("SPQTY", "数量", Format::Count, true),
             col("JK", "折扣", Format::Price),
             col("JKPRICE", "折后价", Format::Price),

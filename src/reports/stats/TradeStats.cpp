@@ -91,7 +91,7 @@ std::vector<Column> lineProfitColumns()
             col("SPSN", "条形码"),
             col("SPQTY", "送货数量", Format::Money, true),
             col("SPPRICE", "商品单价"),
-            col("JK", "折扣", Format::Auto, true),
+            col("JK", "折扣"),
             col("JKPRICE", "折后单价"),
             col("SPMONEY", "送货金额", Format::Money, true),
             col("MYPRICE", "成本单价"),

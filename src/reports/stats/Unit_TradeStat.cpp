@@ -104,7 +104,6 @@ void TfrmTradeStatReport::RefreshRecord()
                                    });
     if (opened && cbbGrouping) {
         showColumns(g);
-        ShowRowCount();
         grid->AutoFitColumns();
     }
 }

@@ -212,6 +212,9 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QWidget* parent) : TfrmBaseQueryNotLeftMan
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
     grid->setFooterVisible(true);
+    // What the stock is worth matters most: on a narrow screen the grid
+    // scrolls to it rather than leaving it past the right edge.
+    grid->setKeyColumns({QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("SPMONEY")});
     grid->model()->setBoolTexts(QStringLiteral("SPSTATE"), QStringLiteral("正常"), QStringLiteral("停用"));
     GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='ZLSPINFO'"));
     GetFieldInfo(dm_, *grid, QStringLiteral("FTABLENAME='ZLCKINFO' AND FFIELDNAME='CKNAME'"));
