@@ -26,14 +26,15 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-QString tooManyRows()
+// `limits.rows` counts the caption row; the user counts the rows below it.
+QString tooManyRows(const WorkbookLimits& limits)
 {
-    return QStringLiteral("工作表的行数超过 %1 行，请分成几个文件后再导入。").arg(kMaxRows);
+    return QStringLiteral("工作表的行数超过 %1 行，请分成几个文件后再导入。").arg(limits.rows - 1);
 }
 
-QString tooManyColumns()
+QString tooManyColumns(const WorkbookLimits& limits)
 {
-    return QStringLiteral("工作表的列数超过 %1 列，请删去不用的列后再导入。").arg(kMaxColumns);
+    return QStringLiteral("工作表的列数超过 %1 列，请删去不用的列后再导入。").arg(limits.columns);
 }
 
 QString tooManyCells(qint64 limit)
@@ -90,7 +91,7 @@ std::optional<QString> parseCsv(const QString& text, const WorkbookLimits& limit
         field.clear();
         fieldStarted = false;
         if (record.size() > limits.columns)
-            refusal = tooManyColumns();
+            refusal = tooManyColumns(limits);
     };
     auto endRecord = [&] {
         endField();
@@ -100,7 +101,7 @@ std::optional<QString> parseCsv(const QString& text, const WorkbookLimits& limit
         record.clear();
         recordRow = row;
         if (static_cast<qint64>(lines->size()) > limits.rows)
-            refusal = tooManyRows();
+            refusal = tooManyRows(limits);
         else if (static_cast<qint64>(lines->size()) * width > limits.cells)
             refusal = tooManyCells(limits.cells);
     };
@@ -241,12 +242,15 @@ std::optional<SheetTable> loadWorkbook(const QString& file, int sheetIndex, cons
         }
         return true;
     };
+    // The reader counts the caption row too; the table does not hold it.
+    WorkbookLimits reading = limits;
+    reading.cells += limits.columns;
     QString reason;
     WorkbookLimit crossed = WorkbookLimit::None;
-    if (!ReadSheetRows(file, sheetIndex, limits, sink, &reason, &crossed)) {
+    if (!ReadSheetRows(file, sheetIndex, reading, sink, &reason, &crossed)) {
         switch (crossed) {
-        case WorkbookLimit::Rows: setError(error, tooManyRows()); break;
-        case WorkbookLimit::Columns: setError(error, tooManyColumns()); break;
+        case WorkbookLimit::Rows: setError(error, tooManyRows(limits)); break;
+        case WorkbookLimit::Columns: setError(error, tooManyColumns(limits)); break;
         case WorkbookLimit::Cells: setError(error, tooManyCells(limits.cells)); break;
         default: setError(error, reason); break;
         }

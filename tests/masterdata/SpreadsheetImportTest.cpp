@@ -635,6 +635,62 @@ TEST_F(SpreadsheetImportTest, CancellingWritesNothing)
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO"), 0);
 }
 
+// The import's limits, lowered to show each on a small file of either kind.
+TEST_F(SpreadsheetImportTest, EachLimitRefusesTheSheetWithTheImportsMessage)
+{
+    const struct {
+        const char* what;
+        std::function<void(WorkbookLimits&)> lower;
+        std::function<QString()> file;
+        const char* message;
+    } cases[] = {
+        {"rows of a workbook", [](WorkbookLimits& l) { l.rows = 6; },
+         [this] { return xlsx(dir.path(), "rows.xlsx", goodsRows(6)); },
+         "工作表的行数超过 5 行，请分成几个文件后再导入。"},
+        {"rows of a csv", [](WorkbookLimits& l) { l.rows = 3; },
+         [this] { return csv(dir.path(), "rows.csv", "编码,名称\nA,a\nB,b\nC,c\n"); },
+         "工作表的行数超过 2 行，请分成几个文件后再导入。"},
+        {"a far cell below short captions", [](WorkbookLimits& l) { l.columns = 8; },
+         [this] {
+             Rows rows = goodsRows(2);
+             rows[2].resize(9);
+             rows[2][8] = S("远");
+             return xlsx(dir.path(), "far.xlsx", rows);
+         },
+         "工作表的列数超过 8 列，请删去不用的列后再导入。"},
+        {"a csv line of many fields", [](WorkbookLimits& l) { l.columns = 8; },
+         [this] { return csv(dir.path(), "fields.csv", "编码,名称\nA,a,,,,,,,,,x\n"); },
+         "工作表的列数超过 8 列，请删去不用的列后再导入。"},
+        {"rows times columns of a workbook", [](WorkbookLimits& l) { l.cells = 30; },
+         [this] { return xlsx(dir.path(), "cells.xlsx", goodsRows(8)); },
+         "工作表的单元格太多（行数乘列数超过 30 个），请分成几个文件或删去不用的列后再导入。"},
+        {"one wide row makes every row as wide", [](WorkbookLimits& l) { l.cells = 30; },
+         [this] {
+             Rows rows = goodsRows(4);
+             rows[1].resize(10);
+             rows[1][9] = S("宽");
+             return xlsx(dir.path(), "wide-row.xlsx", rows);
+         },
+         "工作表的单元格太多（行数乘列数超过 30 个），请分成几个文件或删去不用的列后再导入。"},
+        {"rows times columns of a csv", [](WorkbookLimits& l) { l.cells = 10; },
+         [this] { return csv(dir.path(), "cells.csv", "编码,名称,单位\nA,a,个\nB,b,个\nC,c,个\n"); },
+         "工作表的单元格太多（行数乘列数超过 10 个），请分成几个文件或删去不用的列后再导入。"},
+        {"shared strings of a workbook", [](WorkbookLimits& l) { l.sharedStrings = 5; },
+         [this] { return xlsx(dir.path(), "strings.xlsx", goodsRows(5)); }, "工作簿里的文字条目太多（超过 5 条）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookLimits limits = SheetFiles::importLimits();
+        c.lower(limits);
+        const QString file = c.file();
+        QString error;
+        EXPECT_FALSE(SheetFiles::load(file, 0, limits, &error).has_value());
+        EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.message))) << error.toStdString();
+        // Within the import's own limits it loads.
+        EXPECT_TRUE(SheetFiles::load(file, 0, &error).has_value()) << error.toStdString();
+    }
+}
+
 TEST_F(SpreadsheetImportTest, SheetNamesAndRowNumbersAreTheFilesOwn)
 {
     const QString file = path("rows.xlsx");
