@@ -238,13 +238,28 @@ void restoreFrom(Tdm& dm, const AppContext& app, const QString& chosen)
     }
     const QString target = accountSetFile(app);
     const QString staged = target + QStringLiteral(".restoring");
+    if (!QFileInfo(chosen).isFile()) {
+        // A folder, a pipe or a device: nothing to restore from, and opening
+        // a pipe would wait for a writer.
+        ShowError(kNotAnAccountSet);
+        return;
+    }
     if (QFileInfo(chosen).suffix().toLower() == QLatin1String("fbz")) {
-        QByteArray bytes = readAll(chosen);
-        if (bytes.isEmpty() || !DecompressStream(bytes, BackupBodyLimitFor(app.dataDir()))) {
-            ShowError(kRestoreFailed);
+        // Unpacked in pieces straight into the staged file: the header is
+        // checked against the file's size before anything else is read.
+        QFile in(chosen);
+        QSaveFile out(staged);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly)) {
+            ShowError(kFileInUse);
             return;
         }
-        if (!writeAll(staged, bytes)) {
+        if (!DecompressFile(in, out, BackupBodyLimitFor(app.dataDir()))) {
+            const bool written = out.error() == QFileDevice::NoError;
+            out.cancelWriting();
+            ShowError(written ? kRestoreFailed : kFileInUse);
+            return;
+        }
+        if (!out.commit()) {
             ShowError(kFileInUse);
             return;
         }

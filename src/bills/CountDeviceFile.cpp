@@ -2,10 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringDecoder>
 
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace CountDeviceFile {
 
@@ -122,6 +131,48 @@ bool isBlankLine(QStringView line)
     return true;
 }
 
+QString notAPlainFile(const QString& path)
+{
+    return QStringLiteral("“%1”不是普通文件，请选择盘点机导出的文本文件。").arg(QDir::toNativeSeparators(path));
+}
+
+// Opens only a plain file. A pipe or a device would make a blocking open
+// wait for a writer for ever, so the file is opened without waiting and
+// what was opened is checked (not the name, which may have changed since).
+bool openPlainFile(QFile& file, const QString& path, QString& error)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("无法打开文件“%1”：%2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = notAPlainFile(path);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+#else
+    if (!QFileInfo(path).isFile() && QFileInfo::exists(path)) {
+        error = notAPlainFile(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+#endif
+}
+
 } // namespace
 
 Result parse(const QByteArray& bytes, Separator separator, int room)
@@ -168,10 +219,8 @@ Result read(const QString& path, Separator separator, int room)
 {
     Result result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!openPlainFile(file, path, result.error))
         return result;
-    }
     // The size first, so a huge file is refused without reading it; the
     // capped read catches what reports no size (a pipe, a device).
     if (file.size() > kMaxFileBytes) {

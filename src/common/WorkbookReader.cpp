@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -199,6 +200,11 @@ QString Damaged(const QString& detail)
     return QStringLiteral("文件已损坏（%1）。").arg(detail);
 }
 
+QString TooManyCells(qint64 limit)
+{
+    return QStringLiteral("工作表的单元格太多（超过 %1 个）。").arg(limit);
+}
+
 // ---------------------------------------------------------------------------
 // The zip container of .xlsx files, read with zlib. (QuaZip cannot be used:
 // it exports its own minizip under the standard names, and libxlsxwriter,
@@ -207,11 +213,24 @@ QString Damaged(const QString& detail)
 // Entries are found through the central directory, so data descriptors and
 // junk before the archive do not matter. Only what spreadsheets use is
 // supported: stored and deflated entries, ZIP64 sizes, no encryption, one
-// disk. Every offset and size is checked against the file before use.
+// disk. Every offset and size is checked against the file before use, and a
+// part is unpacked as the XML reader asks for it, never held whole.
 
-// A part larger than this is not a spreadsheet anyone imports; refusing it
-// keeps a damaged or hostile size field from making us allocate it.
-constexpr quint64 kMaxPartSize = quint64(1) << 30;
+// A workbook's directory lists a handful of parts; a bigger one is damage.
+constexpr quint64 kMaxDirectorySize = quint64(16) << 20;
+// Deflate codes a 258-byte match in as little as two bits, so no entry can
+// unpack to more than 1032 times its packed size; the slack covers the fixed
+// overhead of tiny entries.
+constexpr quint64 kMaxRatio = 1032;
+constexpr quint64 kRatioSlack = 1024;
+// Unpacked bytes allowed on top of the file's size times `expansion`.
+constexpr quint64 kExpansionSlack = quint64(16) << 20;
+// The most the XML reader may take in for one item (a cell, a shared
+// string, a tag, the blanks between tags): a cell's 32,767 characters with
+// every one escaped and rich-text runs around them stay far below it. What
+// QXmlStreamReader buffers for one token is held to this.
+constexpr qint64 kMaxItemBytes = qint64(8) << 20;
+constexpr qint64 kPackedChunk = qint64(64) << 10;
 
 quint16 Le16(const QByteArray& bytes, qsizetype at)
 {
@@ -228,16 +247,196 @@ quint64 Le64(const QByteArray& bytes, qsizetype at)
     return static_cast<quint64>(Le32(bytes, at)) | static_cast<quint64>(Le32(bytes, at + 4)) << 32;
 }
 
+// "12 MB", or "40 KB" below a megabyte; rounded up.
+QString SizeText(quint64 bytes)
+{
+    if (bytes >= (quint64(1) << 20))
+        return QStringLiteral("%1 MB").arg((bytes + (quint64(1) << 20) - 1) >> 20);
+    return QStringLiteral("%1 KB").arg((bytes + 1023) >> 10);
+}
+
+// Why the reading stopped: a message for the user and, when a limit was
+// crossed, which one.
+struct Refusal {
+    QString reason;
+    WorkbookLimit crossed = WorkbookLimit::None;
+
+    bool isSet() const { return !reason.isEmpty(); }
+    bool set(const QString& why, WorkbookLimit limit = WorkbookLimit::None)
+    {
+        if (reason.isEmpty()) {
+            reason = why;
+            crossed = limit;
+        }
+        return false;
+    }
+};
+
+// One part of the archive as a sequential device, unpacked in small pieces
+// as it is read. Its length and checksum are checked once its end is reached
+// (finish()); anything wrong before that ends the reading with a refusal.
+class PartDevice : public QIODevice {
+public:
+    struct Place {
+        quint64 dataOffset = 0;
+        quint64 packedSize = 0;
+        quint64 size = 0;
+        quint32 crc = 0;
+        bool deflated = false;
+    };
+
+    PartDevice(QFile& file, const Place& place, const QString& name) : m_file(file), m_place(place), m_name(name) {}
+    ~PartDevice() override
+    {
+        if (m_inflating)
+            inflateEnd(&m_stream);
+    }
+
+    bool start()
+    {
+        if (m_place.deflated) {
+            if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
+                return false;
+            m_inflating = true;
+        }
+        return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // Once the data ran out or was refused there is no more: the XML reader
+    // asks this after a premature end and would otherwise ask for more.
+    bool atEnd() const override { return m_exhausted || m_refusal.isSet(); }
+    qint64 bytesAvailable() const override
+    {
+        if (atEnd())
+            return 0;
+        return static_cast<qint64>(m_place.size - std::min(m_place.size, m_produced)) + QIODevice::bytesAvailable();
+    }
+
+    // A new item begins: its bytes are counted from here.
+    void markItem() { m_sinceItem = 0; }
+    const Refusal& refusal() const { return m_refusal; }
+
+    // Reads what the XML reader left and checks length and checksum.
+    bool finish()
+    {
+        char scratch[16384];
+        qint64 n = 0;
+        while (m_refusal.reason.isEmpty() && (n = pull(scratch, sizeof scratch)) > 0) {
+        }
+        if (n < 0 || m_refusal.isSet())
+            return m_refusal.set(broken());
+        if (m_produced != m_place.size || m_crc != m_place.crc || (m_place.deflated && !m_ended))
+            return m_refusal.set(broken());
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_refusal.isSet())
+            return -1;
+        if (m_sinceItem >= kMaxItemBytes) {
+            m_refusal.set(QStringLiteral("%1 里有一项内容超过 %2，不像是一张资料表。")
+                              .arg(m_name, SizeText(kMaxItemBytes)),
+                          WorkbookLimit::Size);
+            return -1;
+        }
+        const qint64 n = pull(data, std::min(maxSize, kMaxItemBytes - m_sinceItem));
+        if (n < 0) {
+            m_refusal.set(broken());
+            return -1;
+        }
+        if (n == 0)
+            m_exhausted = true;
+        m_sinceItem += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QString broken() const { return Damaged(QStringLiteral("%1 解压出错").arg(m_name)); }
+
+    bool readPacked(char* into, qint64 length)
+    {
+        return m_file.seek(static_cast<qint64>(m_place.dataOffset + m_packedRead))
+               && m_file.read(into, length) == length;
+    }
+
+    // Up to `maxSize` unpacked bytes: 0 at the end, -1 when the data is
+    // damaged or runs past the length the directory gives.
+    qint64 pull(char* data, qint64 maxSize)
+    {
+        qint64 produced = 0;
+        if (!m_place.deflated) {
+            const qint64 n = static_cast<qint64>(
+                std::min<quint64>(static_cast<quint64>(maxSize), m_place.packedSize - m_packedRead));
+            if (n > 0 && !readPacked(data, n))
+                return -1;
+            m_packedRead += static_cast<quint64>(n);
+            produced = n;
+        } else {
+            if (m_ended)
+                return 0;
+            m_stream.next_out = reinterpret_cast<Bytef*>(data);
+            m_stream.avail_out = static_cast<uInt>(std::min<qint64>(maxSize, kPackedChunk * 16));
+            const uInt room = m_stream.avail_out;
+            while (m_stream.avail_out == room) {
+                if (m_stream.avail_in == 0 && m_packedRead < m_place.packedSize) {
+                    const qint64 n = static_cast<qint64>(
+                        std::min<quint64>(kPackedChunk, m_place.packedSize - m_packedRead));
+                    m_packed.resize(n);
+                    if (!readPacked(m_packed.data(), n))
+                        return -1;
+                    m_packedRead += static_cast<quint64>(n);
+                    m_stream.next_in = reinterpret_cast<Bytef*>(m_packed.data());
+                    m_stream.avail_in = static_cast<uInt>(n);
+                }
+                const int result = inflate(&m_stream, Z_NO_FLUSH);
+                if (result == Z_STREAM_END) {
+                    m_ended = true;
+                    break;
+                }
+                // Z_BUF_ERROR with nothing left to give: the data ends early.
+                if (result != Z_OK)
+                    return -1;
+            }
+            produced = static_cast<qint64>(room - m_stream.avail_out);
+        }
+        m_produced += static_cast<quint64>(produced);
+        if (m_produced > m_place.size)
+            return -1;
+        m_crc = static_cast<quint32>(crc32(m_crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(produced)));
+        return produced;
+    }
+
+    QFile& m_file;
+    Place m_place;
+    QString m_name;
+    Refusal m_refusal;
+    z_stream m_stream{};
+    bool m_inflating = false;
+    bool m_ended = false;
+    QByteArray m_packed;
+    quint64 m_packedRead = 0;
+    quint64 m_produced = 0;
+    quint32 m_crc = 0;
+    qint64 m_sinceItem = 0;
+    bool m_exhausted = false;
+};
+
 class ZipArchive {
 public:
-    bool open(const QString& file, QString* reason)
+    bool open(const QString& file, const WorkbookLimits& limits, QString* reason)
     {
+        m_limits = limits;
         m_file.setFileName(file);
         if (!m_file.open(QIODevice::ReadOnly)) {
             *reason = QStringLiteral("无法打开文件（%1）。").arg(m_file.errorString());
             return false;
         }
         m_size = static_cast<quint64>(m_file.size());
+        m_budget = m_size * static_cast<quint64>(std::max(1, limits.expansion)) + kExpansionSlack;
         const QString broken = Damaged(QStringLiteral("不是完整的 .xlsx 压缩包"));
 
         // The end record is in the last 22 bytes plus a comment of up to
@@ -280,7 +479,8 @@ public:
             directorySize = Le64(record, 40);
             directoryOffset = Le64(record, 48);
         }
-        if (directoryOffset > m_size || directorySize > m_size - directoryOffset || directorySize > kMaxPartSize) {
+        if (directoryOffset > m_size || directorySize > m_size - directoryOffset
+            || directorySize > kMaxDirectorySize) {
             *reason = broken;
             return false;
         }
@@ -317,58 +517,63 @@ public:
     // Part names in a package are case-insensitive.
     bool contains(const QString& name) const { return !name.isEmpty() && m_entries.contains(name.toLower()); }
 
-    std::optional<QByteArray> read(const QString& name, QString* reason)
+    // The part as a device to read it through, or null with the refusal.
+    // Sizes are checked before anything is unpacked: what the entry claims
+    // against what its packed bytes can hold, against the limit for one
+    // part, and against what is left of the file's allowance.
+    std::unique_ptr<PartDevice> openPart(const QString& name, Refusal* refusal)
     {
         const auto found = m_entries.constFind(name.toLower());
         if (name.isEmpty() || found == m_entries.cend()) {
-            *reason = Damaged(QStringLiteral("找不到 %1").arg(name));
-            return std::nullopt;
+            refusal->set(Damaged(QStringLiteral("找不到 %1").arg(name)));
+            return nullptr;
         }
         const Entry& entry = *found;
         const QString broken = Damaged(QStringLiteral("%1 解压出错").arg(name));
         if (entry.flags & 1) {
-            *reason = QStringLiteral("工作簿内容已加密，请在 Excel 里去掉密码后再试。");
-            return std::nullopt;
+            refusal->set(QStringLiteral("工作簿内容已加密，请在 Excel 里去掉密码后再试。"));
+            return nullptr;
         }
-        if (entry.size > kMaxPartSize || entry.packedSize > m_size) {
-            *reason = broken;
-            return std::nullopt;
+        if (entry.method != 0 && entry.method != Z_DEFLATED) {
+            refusal->set(Damaged(QStringLiteral("%1 的压缩方式 %2 不受支持").arg(name).arg(entry.method)));
+            return nullptr;
         }
+        const bool deflated = entry.method == Z_DEFLATED;
+        if (entry.packedSize > m_size || (!deflated && entry.size != entry.packedSize)
+            || (deflated && entry.size > entry.packedSize * kMaxRatio + kRatioSlack)) {
+            refusal->set(broken);
+            return nullptr;
+        }
+        if (entry.size > static_cast<quint64>(std::max<qint64>(0, m_limits.partBytes))) {
+            refusal->set(QStringLiteral("工作簿里的 %1 解压后有 %2，超过了 %3，不像是一张资料表。")
+                             .arg(name, SizeText(entry.size), SizeText(static_cast<quint64>(m_limits.partBytes))),
+                         WorkbookLimit::Size);
+            return nullptr;
+        }
+        if (entry.size > m_budget) {
+            refusal->set(QStringLiteral("工作簿解压后的内容超过文件本身的 %1 倍，不像是正常的工作簿。")
+                             .arg(m_limits.expansion),
+                         WorkbookLimit::Size);
+            return nullptr;
+        }
+        m_budget -= entry.size;
         const QByteArray header = readAt(entry.headerOffset, 30);
         if (header.size() != 30 || Le32(header, 0) != 0x04034b50) {
-            *reason = broken;
-            return std::nullopt;
+            refusal->set(broken);
+            return nullptr;
         }
         const quint64 dataOffset = entry.headerOffset + 30 + Le16(header, 26) + Le16(header, 28);
         if (dataOffset > m_size || entry.packedSize > m_size - dataOffset) {
-            *reason = broken;
-            return std::nullopt;
+            refusal->set(broken);
+            return nullptr;
         }
-        const QByteArray packed = readAt(dataOffset, entry.packedSize);
-        if (static_cast<quint64>(packed.size()) != entry.packedSize) {
-            *reason = broken;
-            return std::nullopt;
+        auto device = std::make_unique<PartDevice>(
+            m_file, PartDevice::Place{dataOffset, entry.packedSize, entry.size, entry.crc, deflated}, name);
+        if (!device->start()) {
+            refusal->set(broken);
+            return nullptr;
         }
-
-        QByteArray data;
-        if (entry.method == 0) {
-            data = packed;
-        } else if (entry.method == Z_DEFLATED) {
-            if (!Inflate(packed, entry.size, &data)) {
-                *reason = broken;
-                return std::nullopt;
-            }
-        } else {
-            *reason = Damaged(QStringLiteral("%1 的压缩方式 %2 不受支持").arg(name).arg(entry.method));
-            return std::nullopt;
-        }
-        if (static_cast<quint64>(data.size()) != entry.size
-            || crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size()))
-                   != entry.crc) {
-            *reason = broken;
-            return std::nullopt;
-        }
-        return data;
+        return device;
     }
 
 private:
@@ -415,25 +620,10 @@ private:
         }
     }
 
-    // Raw deflate data that must come to exactly `size` bytes.
-    static bool Inflate(const QByteArray& packed, quint64 size, QByteArray* data)
-    {
-        data->resize(static_cast<qsizetype>(size));
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            return false;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-        stream.avail_in = static_cast<uInt>(packed.size());
-        stream.next_out = reinterpret_cast<Bytef*>(data->data());
-        stream.avail_out = static_cast<uInt>(data->size());
-        const int result = inflate(&stream, Z_FINISH);
-        const bool complete = result == Z_STREAM_END && stream.total_out == size;
-        inflateEnd(&stream);
-        return complete;
-    }
-
+    WorkbookLimits m_limits;
     QFile m_file;
     quint64 m_size = 0;
+    quint64 m_budget = 0; // unpacked bytes still allowed
     QHash<QString, Entry> m_entries;
 };
 
@@ -551,39 +741,43 @@ bool ParseCellReference(QStringView reference, int* row, int* column)
 
 class XlsxPackage {
 public:
-    explicit XlsxPackage(const QString& file) : m_file(file) {}
+    XlsxPackage(const QString& file, const WorkbookLimits& limits) : m_file(file), m_limits(limits) {}
 
-    bool open(QString* reason)
+    const Refusal& refusal() const { return m_refusal; }
+
+    bool open()
     {
-        if (!m_zip.open(m_file, reason))
-            return false;
+        QString reason;
+        if (!m_zip.open(m_file, m_limits, &reason))
+            return m_refusal.set(reason);
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         QHash<QString, QString> rootRels;
         if (hasPart(QStringLiteral("_rels/.rels"))) {
-            if (!readRelationships(QStringLiteral("_rels/.rels"), &rootRels, reason))
+            if (!readRelationships(QStringLiteral("_rels/.rels"), &rootRels))
                 return false;
             for (auto it = rootRels.cbegin(); it != rootRels.cend(); ++it) {
                 if (it.key().endsWith(QLatin1String("/officeDocument")))
                     workbookPart = it.value();
             }
         }
-        if (!hasPart(workbookPart)) {
-            *reason = QStringLiteral("这不是 Excel 工作簿（压缩包里没有工作簿内容）。");
-            return false;
-        }
+        if (!hasPart(workbookPart))
+            return m_refusal.set(QStringLiteral("这不是 Excel 工作簿（压缩包里没有工作簿内容）。"));
 
         const QString workbookRelsPart = RelationshipsPartOf(workbookPart);
         QHash<QString, QString> byId;
-        if (hasPart(workbookRelsPart) && !readRelationships(workbookRelsPart, &m_workbookRelsByType, reason, &byId))
+        if (hasPart(workbookRelsPart) && !readRelationships(workbookRelsPart, &m_workbookRelsByType, &byId))
             return false;
         m_sharedStringsPart = partOfType(QStringLiteral("/sharedStrings"), QStringLiteral("xl/sharedStrings.xml"));
         m_stylesPart = partOfType(QStringLiteral("/styles"), QStringLiteral("xl/styles.xml"));
 
-        return parsePart(workbookPart, reason, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                xml.readNext();
+        return parsePart(workbookPart, [&](QXmlStreamReader& xml) {
+            while (next(xml)) {
                 if (!xml.isStartElement() || xml.name() != u"sheet")
                     continue;
+                if (m_sheets.size() >= kMaxEntries) {
+                    m_refusal.set(Damaged(QStringLiteral("%1 列出的工作表太多").arg(workbookPart)));
+                    return;
+                }
                 Sheet sheet;
                 const auto attributes = xml.attributes();
                 sheet.name = attributes.value(QLatin1String("name")).toString();
@@ -604,27 +798,67 @@ public:
         return names;
     }
 
-    std::optional<SheetData> readSheet(int index, QString* reason)
+    // The rows of the sheet at `index` to `sink`, in the order of the file.
+    bool readRows(int index, const SheetRowSink& sink)
     {
         const Sheet& wanted = m_sheets.at(index);
-        if (wanted.part.isEmpty() || !hasPart(wanted.part)) {
-            *reason = Damaged(QStringLiteral("找不到工作表“%1”的内容").arg(wanted.name));
-            return std::nullopt;
-        }
-        if (!readSharedStrings(reason) || !readStyles(reason))
-            return std::nullopt;
+        if (wanted.part.isEmpty() || !hasPart(wanted.part))
+            return m_refusal.set(Damaged(QStringLiteral("找不到工作表“%1”的内容").arg(wanted.name)));
+        if (!readSharedStrings() || !readStyles())
+            return false;
 
-        SheetData sheet;
-        sheet.name = wanted.name;
-        QString cellError;
-        const bool parsed = parsePart(wanted.part, reason, [&](QXmlStreamReader& xml) {
+        const QString part = wanted.part;
+        std::vector<SheetCell> cells; // the row being read
+        int current = 0;              // its index
+        qint64 kept = 0;              // cell places handed on so far
+        const auto damaged = [&](const QString& detail) {
+            return m_refusal.set(Damaged(QStringLiteral("%1：%2").arg(part, detail)));
+        };
+        const auto flush = [&]() {
+            if (cells.empty())
+                return true;
+            if (current >= m_limits.rows)
+                return m_refusal.set(QStringLiteral("工作表超过 %1 行。").arg(m_limits.rows), WorkbookLimit::Rows);
+            kept += static_cast<qint64>(cells.size());
+            QString why;
+            WorkbookLimit crossed = WorkbookLimit::None;
+            if (!sink(current, cells, &why, &crossed))
+                return m_refusal.set(why.isEmpty() ? QStringLiteral("读取已停止。") : why, crossed);
+            cells.clear();
+            return true;
+        };
+        const auto moveTo = [&](int row) { return row == current || (flush() && (current = row, true)); };
+        const auto put = [&](int row, int column, SheetCell cell) {
+            if (cell.kind == SheetCellKind::Empty)
+                return true;
+            if (column >= m_limits.columns)
+                return m_refusal.set(QStringLiteral("工作表超过 %1 列。").arg(m_limits.columns),
+                                     WorkbookLimit::Columns);
+            if (cell.text.size() > m_limits.cellChars)
+                return m_refusal.set(QStringLiteral("第 %1 行第 %2 列的文字超过 %3 个字。")
+                                         .arg(row + 1)
+                                         .arg(column + 1)
+                                         .arg(m_limits.cellChars),
+                                     WorkbookLimit::CellChars);
+            if (cells.size() <= static_cast<std::size_t>(column)) {
+                if (kept + column + 1 > m_limits.cells)
+                    return m_refusal.set(TooManyCells(m_limits.cells), WorkbookLimit::Cells);
+                cells.resize(column + 1);
+            }
+            cells[column] = std::move(cell);
+            return true;
+        };
+
+        const bool parsed = parsePart(part, [&](QXmlStreamReader& xml) {
             bool inData = false;
             int row = -1;
             int column = -1;
-            while (!xml.atEnd() && cellError.isEmpty()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == u"sheetData")
+            while (next(xml)) {
+                if (xml.isEndElement() && xml.name() == u"sheetData") {
                     inData = false;
+                    if (!flush())
+                        return;
+                }
                 if (!xml.isStartElement())
                     continue;
                 if (xml.name() == u"sheetData") {
@@ -633,42 +867,49 @@ public:
                     const QStringView r = xml.attributes().value(QLatin1String("r"));
                     bool ok = true;
                     row = r.isEmpty() ? row + 1 : r.toInt(&ok) - 1;
-                    if (!ok || row < 0 || row >= kMaxRows)
-                        cellError = QStringLiteral("行号“%1”无效").arg(r.toString());
+                    if (!ok || row < 0 || row >= kMaxRows) {
+                        damaged(QStringLiteral("行号“%1”无效").arg(r.toString()));
+                        return;
+                    }
                     column = -1;
+                    if (!moveTo(row))
+                        return;
                 } else if (inData && xml.name() == u"c") {
                     const QStringView reference = xml.attributes().value(QLatin1String("r"));
                     if (reference.isEmpty()) {
                         row = std::max(row, 0);
-                        ++column;
-                        if (column >= kMaxColumns)
-                            cellError = QStringLiteral("第 %1 行的列太多").arg(row + 1);
+                        if (++column >= kMaxColumns) {
+                            damaged(QStringLiteral("第 %1 行的列太多").arg(row + 1));
+                            return;
+                        }
                     } else if (!ParseCellReference(reference, &row, &column)) {
-                        cellError = QStringLiteral("单元格位置“%1”无效").arg(reference.toString());
+                        damaged(QStringLiteral("单元格位置“%1”无效").arg(reference.toString()));
+                        return;
                     }
-                    if (cellError.isEmpty()) {
-                        SheetCell cell = readCell(xml, &cellError);
-                        PutCell(sheet, row, column, std::move(cell));
+                    if (!moveTo(row))
+                        return;
+                    QString cellError;
+                    SheetCell cell = readCell(xml, &cellError);
+                    if (!cellError.isEmpty()) {
+                        damaged(cellError);
+                        return;
                     }
+                    if (!put(row, column, std::move(cell)))
+                        return;
                 }
             }
         });
-        if (!parsed)
-            return std::nullopt;
-        if (!cellError.isEmpty()) {
-            *reason = Damaged(QStringLiteral("%1：%2").arg(wanted.part, cellError));
-            return std::nullopt;
-        }
-        return sheet;
+        return parsed && flush();
     }
-
-    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
 
 private:
     struct Sheet {
         QString name;
         QString part;
     };
+
+    // More sheets, relationships or formats than any workbook has.
+    static constexpr std::size_t kMaxEntries = 65536;
 
     static QString RelationshipsPartOf(const QString& part)
     {
@@ -700,14 +941,18 @@ private:
         return hasPart(usual) ? usual : QString();
     }
 
-    bool readRelationships(const QString& part, QHash<QString, QString>* byType, QString* reason,
+    bool readRelationships(const QString& part, QHash<QString, QString>* byType,
                            QHash<QString, QString>* byId = nullptr)
     {
-        return parsePart(part, reason, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                xml.readNext();
+        return parsePart(part, [&](QXmlStreamReader& xml) {
+            std::size_t count = 0;
+            while (next(xml)) {
                 if (!xml.isStartElement() || xml.name() != u"Relationship")
                     continue;
+                if (++count > kMaxEntries) {
+                    m_refusal.set(Damaged(QStringLiteral("%1 的条目太多").arg(part)));
+                    return;
+                }
                 const auto attributes = xml.attributes();
                 if (attributes.value(QLatin1String("TargetMode")) == u"External")
                     continue;
@@ -721,25 +966,57 @@ private:
         });
     }
 
-    bool readSharedStrings(QString* reason)
+    bool readSharedStrings()
     {
         if (m_sharedStringsPart.isEmpty() || m_sharedStringsRead)
             return true;
         m_sharedStringsRead = true;
-        if (!hasPart(m_sharedStringsPart)) {
-            *reason = Damaged(QStringLiteral("找不到 %1").arg(m_sharedStringsPart));
-            return false;
-        }
-        return parsePart(m_sharedStringsPart, reason, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == u"si")
-                    m_sharedStrings.push_back(ReadStringItem(xml));
+        if (!hasPart(m_sharedStringsPart))
+            return m_refusal.set(Damaged(QStringLiteral("找不到 %1").arg(m_sharedStringsPart)));
+        const auto tooMany = [this] {
+            return m_refusal.set(QStringLiteral("工作簿里的文字条目太多（超过 %1 条）。").arg(m_limits.sharedStrings),
+                                 WorkbookLimit::SharedStrings);
+        };
+        qint64 chars = 0;
+        return parsePart(m_sharedStringsPart, [&](QXmlStreamReader& xml) {
+            while (next(xml)) {
+                if (!xml.isStartElement())
+                    continue;
+                if (xml.name() == u"sst") {
+                    // The count the file states lets it be refused before it is read.
+                    bool ok = false;
+                    const qint64 stated = xml.attributes().value(QLatin1String("uniqueCount")).toLongLong(&ok);
+                    if (ok && stated > m_limits.sharedStrings) {
+                        tooMany();
+                        return;
+                    }
+                } else if (xml.name() == u"si") {
+                    if (static_cast<qint64>(m_sharedStrings.size()) >= m_limits.sharedStrings) {
+                        tooMany();
+                        return;
+                    }
+                    QString text = ReadStringItem(xml);
+                    if (text.size() > m_limits.cellChars) {
+                        m_refusal.set(QStringLiteral("工作簿里第 %1 条文字超过 %2 个字。")
+                                          .arg(m_sharedStrings.size() + 1)
+                                          .arg(m_limits.cellChars),
+                                      WorkbookLimit::CellChars);
+                        return;
+                    }
+                    chars += text.size();
+                    if (chars > m_limits.sharedStringChars) {
+                        m_refusal.set(QStringLiteral("工作簿里的文字太多（超过 %1 个字）。")
+                                          .arg(m_limits.sharedStringChars),
+                                      WorkbookLimit::SharedStringChars);
+                        return;
+                    }
+                    m_sharedStrings.push_back(std::move(text));
+                }
             }
         });
     }
 
-    bool readStyles(QString* reason)
+    bool readStyles()
     {
         if (m_stylesPart.isEmpty() || m_stylesRead)
             return true;
@@ -748,11 +1025,17 @@ private:
             return true; // without styles every cell is General
         QHash<int, QString> custom;
         std::vector<int> cellFormatIds;
-        const bool parsed = parsePart(m_stylesPart, reason, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                xml.readNext();
+        const auto tooMany = [&] {
+            return custom.size() >= static_cast<qsizetype>(kMaxEntries) || cellFormatIds.size() >= kMaxEntries;
+        };
+        const bool parsed = parsePart(m_stylesPart, [&](QXmlStreamReader& xml) {
+            while (next(xml)) {
                 if (!xml.isStartElement())
                     continue;
+                if (tooMany()) {
+                    m_refusal.set(Damaged(QStringLiteral("%1 的格式太多").arg(m_stylesPart)));
+                    return;
+                }
                 if (xml.name() == u"numFmt") {
                     const auto attributes = xml.attributes();
                     custom.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
@@ -760,7 +1043,7 @@ private:
                 } else if (xml.name() == u"cellXfs") {
                     // Only the direct <xf> children are cell formats; the
                     // ones under <cellStyleXfs> are styles.
-                    while (xml.readNextStartElement()) {
+                    while (!tooMany() && mark() && xml.readNextStartElement()) {
                         if (xml.name() == u"xf")
                             cellFormatIds.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
                         xml.skipCurrentElement();
@@ -809,7 +1092,7 @@ private:
             bool ok = false;
             const qsizetype index = value.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= static_cast<qsizetype>(m_sharedStrings.size())) {
-                *cellError = QStringLiteral("文本编号“%1”无效").arg(value);
+                *cellError = QStringLiteral("文本编号“%1”无效").arg(value.left(40));
                 return cell;
             }
             cell.kind = SheetCellKind::Text;
@@ -834,24 +1117,54 @@ private:
         return cell;
     }
 
-    // Runs `parse` over one part. A part whose bytes fail the zip checksum
-    // or that is not well-formed XML is a damaged file.
-    bool parsePart(const QString& part, QString* reason, const std::function<void(QXmlStreamReader&)>& parse)
+    // Starts a new item of the part being read; false once the reading stopped.
+    bool mark()
     {
-        const std::optional<QByteArray> bytes = m_zip.read(part, reason);
-        if (!bytes)
+        if (m_refusal.isSet())
             return false;
-        QXmlStreamReader xml(*bytes);
+        if (m_part)
+            m_part->markItem();
+        return true;
+    }
+
+    // The next token of a part's top level, unless the reading stopped.
+    bool next(QXmlStreamReader& xml)
+    {
+        if (xml.atEnd() || !mark())
+            return false;
+        xml.readNext();
+        return true;
+    }
+
+    // Runs `parse` over one part, read in small pieces. A part whose bytes
+    // fail the zip checksum or that is not well-formed XML is a damaged file;
+    // a limit crossed or a refusal of `parse` ends it early.
+    bool parsePart(const QString& part, const std::function<void(QXmlStreamReader&)>& parse)
+    {
+        std::unique_ptr<PartDevice> device = m_zip.openPart(part, &m_refusal);
+        if (!device)
+            return false;
+        m_part = device.get();
+        QXmlStreamReader xml(device.get());
         parse(xml);
-        if (xml.hasError()) {
-            *reason = Damaged(QStringLiteral("%1 第 %2 行：%3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+        m_part = nullptr;
+        if (device->refusal().isSet())
+            return m_refusal.set(device->refusal().reason, device->refusal().crossed);
+        if (m_refusal.isSet())
             return false;
-        }
+        if (xml.hasError())
+            return m_refusal.set(Damaged(
+                QStringLiteral("%1 第 %2 行：%3").arg(part).arg(xml.lineNumber()).arg(xml.errorString())));
+        if (!device->finish())
+            return m_refusal.set(device->refusal().reason);
         return true;
     }
 
     QString m_file;
+    WorkbookLimits m_limits;
+    Refusal m_refusal;
     ZipArchive m_zip;
+    PartDevice* m_part = nullptr; // the part being parsed
     std::vector<Sheet> m_sheets;
     QHash<QString, QString> m_workbookRelsByType;
     QString m_sharedStringsPart;
@@ -933,31 +1246,53 @@ public:
         return names;
     }
 
-    std::optional<SheetData> readSheet(int index, const QString& name, QString* reason) const
+    bool readRows(int index, const WorkbookLimits& limits, const SheetRowSink& sink, Refusal* refusal) const
     {
         int result = freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index));
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (result == FREEXL_OK)
             result = freexl_worksheet_dimensions(m_handle, &rows, &columns);
-        if (result != FREEXL_OK) {
-            *reason = FreeXlReason(result);
-            return std::nullopt;
-        }
-        SheetData sheet;
-        sheet.name = name;
+        if (result != FREEXL_OK)
+            return refusal->set(FreeXlReason(result));
+        qint64 kept = 0;
+        std::vector<SheetCell> cells;
         for (unsigned int r = 0; r < rows && r < static_cast<unsigned int>(kMaxRows); ++r) {
+            cells.clear();
             for (unsigned short c = 0; c < columns && c < kMaxColumns; ++c) {
                 FreeXL_CellValue value;
                 result = freexl_get_cell_value(m_handle, r, c, &value);
-                if (result != FREEXL_OK) {
-                    *reason = FreeXlReason(result);
-                    return std::nullopt;
-                }
-                PutCell(sheet, static_cast<int>(r), c, Cell(value));
+                if (result != FREEXL_OK)
+                    return refusal->set(FreeXlReason(result));
+                SheetCell cell = Cell(value);
+                if (cell.kind == SheetCellKind::Empty)
+                    continue;
+                if (c >= limits.columns)
+                    return refusal->set(QStringLiteral("工作表超过 %1 列。").arg(limits.columns),
+                                        WorkbookLimit::Columns);
+                if (cell.text.size() > limits.cellChars)
+                    return refusal->set(QStringLiteral("第 %1 行第 %2 列的文字超过 %3 个字。")
+                                            .arg(r + 1)
+                                            .arg(c + 1)
+                                            .arg(limits.cellChars),
+                                        WorkbookLimit::CellChars);
+                if (kept + c + 1 > limits.cells)
+                    return refusal->set(TooManyCells(limits.cells), WorkbookLimit::Cells);
+                if (cells.size() <= c)
+                    cells.resize(c + 1);
+                cells[c] = std::move(cell);
             }
+            if (cells.empty())
+                continue;
+            if (r >= static_cast<unsigned int>(limits.rows))
+                return refusal->set(QStringLiteral("工作表超过 %1 行。").arg(limits.rows), WorkbookLimit::Rows);
+            kept += static_cast<qint64>(cells.size());
+            QString why;
+            WorkbookLimit crossed = WorkbookLimit::None;
+            if (!sink(static_cast<int>(r), cells, &why, &crossed))
+                return refusal->set(why.isEmpty() ? QStringLiteral("读取已停止。") : why, crossed);
         }
-        return sheet;
+        return true;
     }
 
 private:
@@ -1029,40 +1364,78 @@ std::optional<FileKind> Sniff(const QString& file, QString* reason)
 // The sheet index `pick` chooses among the names, or -1 with a reason.
 using SheetPicker = std::function<int(const QStringList& names, QString* reason)>;
 
-std::optional<SheetData> ReadPickedSheet(const QString& file, const SheetPicker& pick, QString* error)
+bool ReadPickedRows(const QString& file, const SheetPicker& pick, const WorkbookLimits& limits,
+                    const SheetRowSink& sink, QString* error, WorkbookLimit* crossed)
 {
+    if (crossed)
+        *crossed = WorkbookLimit::None;
     QString reason;
     const std::optional<FileKind> kind = Sniff(file, &reason);
-    if (!kind) {
-        Fail(error, file, reason);
-        return std::nullopt;
-    }
-    std::optional<SheetData> sheet;
+    if (!kind)
+        return Fail(error, file, reason);
+    Refusal refusal;
     if (*kind == FileKind::Xlsx) {
-        XlsxPackage package(file);
-        if (package.open(&reason)) {
+        XlsxPackage package(file, limits);
+        if (package.open()) {
             const int index = pick(package.sheetNames(), &reason);
-            if (index >= 0)
-                sheet = package.readSheet(index, &reason);
+            if (index < 0)
+                refusal.set(reason);
+            else
+                package.readRows(index, sink);
         }
+        if (package.refusal().isSet())
+            refusal = package.refusal();
     } else {
         XlsHandle handle;
-        if (handle.open(file, true, &reason)) {
-            if (const std::optional<QStringList> names = handle.sheetNames(&reason)) {
-                const int index = pick(*names, &reason);
-                if (index >= 0)
-                    sheet = handle.readSheet(index, names->at(index), &reason);
-            }
+        if (!handle.open(file, true, &reason)) {
+            refusal.set(reason);
+        } else if (const std::optional<QStringList> names = handle.sheetNames(&reason)) {
+            const int index = pick(*names, &reason);
+            if (index < 0)
+                refusal.set(reason);
+            else
+                handle.readRows(index, limits, sink, &refusal);
+        } else {
+            refusal.set(reason);
         }
     }
-    if (!sheet) {
-        Fail(error, file, reason);
+    if (!refusal.isSet())
+        return true;
+    if (crossed)
+        *crossed = refusal.crossed;
+    return Fail(error, file, refusal.reason);
+}
+
+std::optional<SheetData> ReadPickedSheet(const QString& file, const SheetPicker& pick, const WorkbookLimits& limits,
+                                         QString* error)
+{
+    SheetData sheet;
+    const SheetPicker named = [&](const QStringList& names, QString* reason) {
+        const int index = pick(names, reason);
+        if (index >= 0)
+            sheet.name = names.at(index);
+        return index;
+    };
+    const SheetRowSink put = [&sheet](int row, std::vector<SheetCell>& cells, QString*, WorkbookLimit*) {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            PutCell(sheet, row, static_cast<int>(c), std::move(cells[c]));
+        return true;
+    };
+    if (!ReadPickedRows(file, named, limits, put, error, nullptr))
         return std::nullopt;
-    }
-    // Formatted cells may leave empty rows after the data.
-    while (!sheet->rows.empty() && sheet->rows.back().empty())
-        sheet->rows.pop_back();
     return sheet;
+}
+
+SheetPicker ByIndex(int index)
+{
+    return [index](const QStringList& names, QString* reason) {
+        if (index >= 0 && index < names.size())
+            return index;
+        *reason = names.isEmpty()
+                      ? QStringLiteral("工作簿里没有工作表。")
+                      : QStringLiteral("工作簿只有 %1 个工作表，没有第 %2 个。").arg(names.size()).arg(index + 1);
+        return -1;
+    };
 }
 
 } // namespace
@@ -1085,9 +1458,9 @@ std::optional<Workbook> ReadWorkbook(const QString& file, QString* error)
     }
     Workbook workbook;
     if (*kind == FileKind::Xlsx) {
-        XlsxPackage package(file);
-        if (!package.open(&reason)) {
-            Fail(error, file, reason);
+        XlsxPackage package(file, WorkbookLimits{});
+        if (!package.open()) {
+            Fail(error, file, package.refusal().reason);
             return std::nullopt;
         }
         workbook.sheetNames = package.sheetNames();
@@ -1105,19 +1478,15 @@ std::optional<Workbook> ReadWorkbook(const QString& file, QString* error)
     return workbook;
 }
 
-std::optional<SheetData> ReadSheet(const QString& file, int index, QString* error)
+bool ReadSheetRows(const QString& file, int index, const WorkbookLimits& limits, const SheetRowSink& sink,
+                   QString* error, WorkbookLimit* crossed)
 {
-    return ReadPickedSheet(
-        file,
-        [index](const QStringList& names, QString* reason) {
-            if (index >= 0 && index < names.size())
-                return index;
-            *reason = names.isEmpty()
-                          ? QStringLiteral("工作簿里没有工作表。")
-                          : QStringLiteral("工作簿只有 %1 个工作表，没有第 %2 个。").arg(names.size()).arg(index + 1);
-            return -1;
-        },
-        error);
+    return ReadPickedRows(file, ByIndex(index), limits, sink, error, crossed);
+}
+
+std::optional<SheetData> ReadSheet(const QString& file, int index, QString* error, const WorkbookLimits& limits)
+{
+    return ReadPickedSheet(file, ByIndex(index), limits, error);
 }
 
 std::optional<SheetData> ReadSheet(const QString& file, const QString& name, QString* error)
@@ -1132,7 +1501,7 @@ std::optional<SheetData> ReadSheet(const QString& file, const QString& name, QSt
             *reason = QStringLiteral("工作簿里没有名为“%1”的工作表。").arg(name);
             return -1;
         },
-        error);
+        WorkbookLimits{}, error);
 }
 
 std::optional<SheetData> ReadFirstSheet(const QString& file, QString* error)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,10 +66,46 @@ struct Workbook {
     QStringList sheetNames; // in the order of the workbook's tabs
 };
 
+// How much of a file the reader takes in. Every limit is checked while the
+// file is read, so a file made to exhaust the machine (a zip bomb, a sheet
+// of 16,384 columns, gigabytes of text) is refused after little work and
+// little memory. The defaults hold any sheet a shop works with; the import
+// sets its own.
+struct WorkbookLimits {
+    int rows = 1'048'576; // Excel's own limits
+    int columns = 16'384;
+    // Cell places kept: each row counts up to its last non-empty cell.
+    qint64 cells = 4'000'000;
+    qint64 sharedStrings = 1'000'000;          // items of the shared-strings part
+    qint64 sharedStringChars = qint64(32) << 20; // their characters together
+    int cellChars = 32'767;                    // one cell's text (Excel's own limit)
+    qint64 partBytes = qint64(1) << 30;        // one part of an .xlsx unpacked
+    // All parts read, unpacked, against the size of the file: at most this
+    // many times the file plus 16 MB. Sheets compress 10 to 30 times.
+    int expansion = 200;
+};
+
+// Which limit a refused file crossed, so that a caller can say it in its own words.
+enum class WorkbookLimit { None, Rows, Columns, Cells, SharedStrings, SharedStringChars, CellChars, Size };
+
+// A sheet row by row as it is read, nothing of it kept by the reader: `row`
+// (0 = row 1) and its cells up to the last non-empty one, empty rows left
+// out. Rows come in the order of the file, which is the sheet's order for
+// every file Excel and the usual libraries write. Returning false stops the
+// reading; `reason` then says why (in Chinese) and, through `crossed`, may
+// name a limit.
+using SheetRowSink = std::function<bool(int row, std::vector<SheetCell>& cells, QString* reason,
+                                        WorkbookLimit* crossed)>;
+// On failure false, with the message in `error` and the limit that was
+// crossed, if any, in `crossed`.
+bool ReadSheetRows(const QString& file, int index, const WorkbookLimits& limits, const SheetRowSink& sink,
+                   QString* error = nullptr, WorkbookLimit* crossed = nullptr);
+
 std::optional<Workbook> ReadWorkbook(const QString& file, QString* error = nullptr);
 
 // The sheet at `index` (0 = first tab).
-std::optional<SheetData> ReadSheet(const QString& file, int index, QString* error = nullptr);
+std::optional<SheetData> ReadSheet(const QString& file, int index, QString* error = nullptr,
+                                   const WorkbookLimits& limits = {});
 // The sheet called `name`, letter case ignored as Excel ignores it.
 std::optional<SheetData> ReadSheet(const QString& file, const QString& name, QString* error = nullptr);
 std::optional<SheetData> ReadFirstSheet(const QString& file, QString* error = nullptr);

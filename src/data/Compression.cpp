@@ -1,5 +1,6 @@
 #include "data/Compression.h"
 
+#include <QIODevice>
 #include <QStorageInfo>
 
 #include <zlib.h>
@@ -151,6 +152,62 @@ bool DecompressStream(QByteArray& stream, qint64 maxLength)
 
     stream = std::move(out);
     return true;
+}
+
+bool DecompressFile(QIODevice& source, QIODevice& target, qint64 maxLength)
+{
+    if (source.isSequential())
+        return false;
+    const qint64 fileSize = source.size() - source.pos();
+    if (fileSize < kHeaderSize + kMinStreamSize)
+        return false;
+    const QByteArray header = source.read(kHeaderSize);
+    if (header.size() != kHeaderSize)
+        return false;
+    const std::uint32_t stated = readLength(header.constData());
+    const std::uint64_t compressed = std::uint64_t(fileSize - kHeaderSize);
+    // compressBound is the longest zlib stream of `stated` bytes: anything
+    // longer has bytes after its end, and is refused without reading it.
+    if (stated == 0 || qint64(stated) > maxLength || stated > compressed * kMaxRatio + kRatioSlack
+        || compressed > compressBound(uLong(stated)))
+        return false;
+
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    QByteArray in(kChunk, Qt::Uninitialized);
+    QByteArray out(kChunk, Qt::Uninitialized);
+    std::uint64_t produced = 0;
+    bool inputEnded = false;
+    bool ok = false;
+    for (;;) {
+        if (zs.avail_in == 0 && !inputEnded) {
+            const qint64 n = source.read(in.data(), kChunk);
+            if (n < 0)
+                break;
+            inputEnded = n == 0;
+            zs.next_in = reinterpret_cast<Bytef*>(in.data());
+            zs.avail_in = uInt(n);
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = uInt(kChunk);
+        const int ret = inflate(&zs, Z_NO_FLUSH);
+        const qint64 got = kChunk - qint64(zs.avail_out);
+        produced += std::uint64_t(got);
+        if (produced > stated || (got > 0 && target.write(out.constData(), got) != got))
+            break;
+        if (ret == Z_STREAM_END) {
+            // Nothing may follow the stream.
+            ok = produced == stated && zs.avail_in == 0 && source.read(in.data(), 1) == 0;
+            break;
+        }
+        // Z_BUF_ERROR once the input has ended: the stream stops early.
+        if ((ret != Z_OK && ret != Z_BUF_ERROR) || (ret == Z_BUF_ERROR && inputEnded))
+            break;
+    }
+    inflateEnd(&zs);
+    return ok;
 }
 
 qint64 BackupBodyLimitFor(const QString& folder)

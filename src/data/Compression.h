@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // The most a backup body may hold. Far above the account sets of a shop, and
 // a restore holds the whole body in memory; a body that claims more is
 // damaged or made to exhaust the machine. Backups are held to the same
@@ -33,6 +35,15 @@ bool CompressStream(QByteArray& stream);
 // inflated, so a damaged or hostile header cannot make the program reserve
 // gigabytes it will never fill.
 bool DecompressStream(QByteArray& stream, qint64 maxLength = kMaxBackupBody);
+
+// The same refusals as DecompressStream, for the body in the file `source`
+// unpacked into `target` in pieces, so that neither is ever held whole.
+// What the header alone can tell is checked before any of the stream is
+// read: a stated length of 0 or above `maxLength`, one that the file's
+// bytes could not hold, and a file much longer than any stream of the
+// stated length can be. `source` must be a file (its size is known). On
+// false, `target` may hold part of the data; a caller discards it.
+bool DecompressFile(QIODevice& source, QIODevice& target, qint64 maxLength = kMaxBackupBody);
 
 // The `maxLength` for a body that is to be written as a file into `folder`:
 // kMaxBackupBody, or less when that disk has less room to spare (the file

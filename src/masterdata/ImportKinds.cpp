@@ -137,6 +137,7 @@ Kind employees()
     k.checkOrder = {"EMPCODE", "EMPNAME", "EMPSEX", "EMPSTATE", "CLASSID"};
     k.emptyName = QStringLiteral("EXCEL文件中的姓名字段为空，不能导入。请填好EXCEL列。");
     k.duplicate = duplicateText(QStringLiteral("工号"), QStringLiteral("工号"));
+    k.reserveTable = true;
     return k;
 }
 

@@ -59,6 +59,11 @@ struct Kind {
     // their fixed values: INPUTDATE, LASTDATE, OPERMAN, CLASSID, IMCODE and
     // for partners YSMONEY = 0, YFMONEY = 0.
     bool advances = false;  // partners: YSMONEY and YFMONEY start at 0
+    // The table has no key on the code (employees): the import reserves the
+    // table for writing before it checks the codes, as the employee dialog
+    // does, so two imports at once never store one code twice. Goods and
+    // partners have a key that refuses the second.
+    bool reserveTable = false;
 
     const Field& codeField() const;  // the first field: the record's code
     const Field& nameField() const;  // the second: its name (pinyin code source)

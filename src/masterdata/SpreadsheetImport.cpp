@@ -40,6 +40,44 @@ Failure badCell(int sheetRow, const QString& column, const QString& why)
             QStringLiteral("导入资料失败：第%1行“%2”列%3").arg(sheetRow).arg(column, why), {}};
 }
 
+constexpr int kBytesPerCharacter = 3;
+
+// Characters as the user counts them: an emoji or a rare CJK character
+// outside the basic plane is one, though it takes two UTF-16 units.
+qsizetype characterCount(const QString& text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+// The first control character of `text` (NUL, a line break, ESC ...); in
+// other text than codes and names, TAB and line breaks are allowed.
+std::optional<char16_t> controlCharacter(const QString& text, bool codeOrName)
+{
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            continue;
+        if (!codeOrName && (c == u'\t' || c == u'\n' || c == u'\r'))
+            continue;
+        return c.unicode();
+    }
+    return std::nullopt;
+}
+
+// The duplicate message of the kind, naming the first code found twice.
+Failure duplicateOf(const Kind& kind, const QString& code)
+{
+    QString message = kind.duplicate;
+    if (!code.isEmpty())
+        message += QStringLiteral("重复的%1：%2").arg(kind.codeField().caption, code);
+    return {Failure::Kind::Duplicate, message, {}};
+}
+
 // Days since 1899-12-30: what an .xlsx stores for a date. Excel's range
 // stops at 9999-12-31.
 std::optional<QDate> fromSerial(const QString& number)
@@ -129,6 +167,30 @@ QStringList existingCodes(fb::Transaction& tr, const Kind& kind, const QStringLi
             found << r[0].toString();
     }
     return found;
+}
+
+// The first of `codes`, in sheet order, that `taken` holds.
+QString firstOf(const QStringList& codes, const QStringList& taken)
+{
+    const QSet<QString> held(taken.cbegin(), taken.cend());
+    for (const QString& code : codes)
+        if (held.contains(code))
+            return code;
+    return {};
+}
+
+// After a key violation: the first of `codes` the table holds now, empty
+// when none can be read.
+QString firstTakenCode(fb::Database& db, const Kind& kind, const QStringList& codes)
+{
+    try {
+        fb::Transaction tr(db, fb::TransactionOptions().setAccess(fb::Access::ReadOnly));
+        const QStringList taken = existingCodes(tr, kind, codes);
+        tr.commit();
+        return firstOf(codes, taken);
+    } catch (const fb::Error&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -244,15 +306,31 @@ Outcome run(fb::Database& db, const Kind& kind, const SheetTable& sheet, const R
             const QString text = cells.text(column);
             const QString caption = column >= 0 && column < sheet.columns.size() ? sheet.columns[column] : f.caption;
             switch (f.value) {
-            case ImportKinds::Value::Text:
-                if (text.size() > f.maxLength)
+            case ImportKinds::Value::Text: {
+                const bool codeOrName = f.key == kind.codeField().key || f.key == kind.nameField().key;
+                if (const std::optional<char16_t> control = controlCharacter(text, codeOrName))
+                    return {0, badCell(sheetRow, caption,
+                                       QStringLiteral("含有不可见的控制字符（U+%1），请删去后再导入。")
+                                           .arg(QString::number(*control, 16).toUpper().rightJustified(
+                                               4, QLatin1Char('0'))))};
+                const qsizetype length = characterCount(text);
+                if (length > f.maxLength)
                     return {0, badCell(sheetRow, caption,
                                        QStringLiteral("的内容有%1个字符，超过了“%2”最多%3个字符的长度。")
-                                           .arg(text.size())
+                                           .arg(length)
                                            .arg(f.caption)
                                            .arg(f.maxLength))};
+                // The columns are UNICODE_FSS: VARCHAR(n) holds 3n bytes of
+                // UTF-8, and a character beyond the basic plane takes four.
+                if (text.toUtf8().size() > qsizetype(kBytesPerCharacter) * f.maxLength)
+                    return {0, badCell(sheetRow, caption,
+                                       QStringLiteral("的内容有%1个字符，其中的表情符号或生僻字占用更多空间，"
+                                                      "超过了“%2”能保存的长度。")
+                                           .arg(length)
+                                           .arg(f.caption))};
                 values.emplace_back(f.key, text);
                 break;
+            }
             case ImportKinds::Value::Price:
             case ImportKinds::Value::Quantity: {
                 Decimal amount;
@@ -287,17 +365,21 @@ Outcome run(fb::Database& db, const Kind& kind, const SheetTable& sheet, const R
         values.insert(values.end(), fixed.begin(), fixed.end());
         values.emplace_back(QStringLiteral("IMCODE"), MakePinyinCode(name, 2, 255));
         if (seen.contains(code))
-            return {0, Failure{Failure::Kind::Duplicate, kind.duplicate, {}}};
+            return {0, duplicateOf(kind, code)};
         seen.insert(code);
         prepared.codes << code;
         prepared.rows.push_back(std::move(values));
     }
 
     try {
-        fb::Transaction tr(db);
-        if (!existingCodes(tr, kind, prepared.codes).isEmpty()) {
+        fb::TransactionOptions options;
+        if (kind.reserveTable)
+            options.reserveForWriting(kind.table);
+        fb::Transaction tr(db, options);
+        const QStringList taken = existingCodes(tr, kind, prepared.codes);
+        if (!taken.isEmpty()) {
             tr.rollback();
-            return {0, Failure{Failure::Kind::Duplicate, kind.duplicate, {}}};
+            return {0, duplicateOf(kind, firstOf(prepared.codes, taken))};
         }
         fb::Statement insert(db, insertSql(kind, prepared.columns));
         qint64 written = 0;
@@ -323,8 +405,14 @@ Outcome run(fb::Database& db, const Kind& kind, const SheetTable& sheet, const R
             progress(total, total);
     } catch (const fb::Error& e) {
         // The transaction rolled back on its way out.
-        if (e.isUniqueViolation() || e.message().toLower().contains(QLatin1String("primary or unique key")))
-            return {0, Failure{Failure::Kind::Duplicate, kind.duplicate, {}}};
+        if (e.isUniqueViolation()) {
+            // Another workstation stored one of the codes in the meantime:
+            // name the first one it holds now.
+            return {0, duplicateOf(kind, firstTakenCode(db, kind, prepared.codes))};
+        }
+        if (e.isLockConflict())
+            return {0, Failure{Failure::Kind::Database,
+                               QStringLiteral("导入资料失败：另一台电脑正在保存同样的资料，请稍后再试。"), {}}};
         return {0, Failure{Failure::Kind::Database, QStringLiteral("导入资料失败：") + e.message(), {}}};
     } catch (const std::exception& e) {
         return {0, Failure{Failure::Kind::Database, QStringLiteral("导入资料失败：") + QString::fromUtf8(e.what()), {}}};

@@ -16,6 +16,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -285,3 +287,58 @@ TEST_F(MenuBackupTest, BackupsAndRestoredSetsAreReadableByTheirOwnerOnly)
 }
 
 } // namespace
+
+namespace {
+
+// A backup file of `size` bytes that are holes but for its first four (the
+// stated length): refused from its header and size, without being read.
+void writeSparse(const QString& path, const QByteArray& header, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(header), header.size());
+    ASSERT_TRUE(file.resize(size));
+}
+
+} // namespace
+
+TEST_F(MenuBackupTest, AHugeBackupIsRefusedFromItsHeader)
+{
+    t.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('G1', '钢笔')"));
+    const qint64 threeGigabytes = qint64(3) << 30;
+    const struct {
+        const char* file;
+        QByteArray header;
+    } cases[] = {
+        {"zeros.fbz", QByteArray(4, '\0')},                   // a stated length of 0
+        {"longer-than-any-stream.fbz", QByteArray::fromHex("00000010")}, // 256 MB stated, 3 GB given
+    };
+    const QStringList dataFiles = filesIn(appContext().dataDir());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = out.path() + u'/' + QString::fromLatin1(c.file);
+        writeSparse(path, c.header, threeGigabytes);
+        ui.queueFile(path);
+        MenuBackup::restore(t.dm, appContext());
+        ui.expectError(QStringLiteral("恢复失败。"));
+        ui.expectNothingMore();
+        EXPECT_EQ(goodsCount(), 1);
+        EXPECT_EQ(filesIn(appContext().dataDir()), dataFiles);
+        QFile::remove(path);
+    }
+}
+
+// A folder or a pipe chosen as the backup is refused at once; a pipe would
+// otherwise keep the restore waiting for a writer.
+TEST_F(MenuBackupTest, WhatIsNotAFileIsRefused)
+{
+    const QString fifo = out.path() + QStringLiteral("/pipe.fbz");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, out.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        ui.queueFile(path);
+        MenuBackup::restore(t.dm, appContext());
+        ui.expectError(QStringLiteral("数据恢复失败，所选文件不是本软件的账套数据，当前账套没有改动。"));
+        ui.expectNothingMore();
+    }
+}

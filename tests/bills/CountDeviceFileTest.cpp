@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <sys/stat.h>
+
 using CountDeviceFile::Separator;
 
 namespace {
@@ -212,4 +217,29 @@ TEST(CountDeviceFileTest, ReportsAFileThatCannotBeOpened)
     EXPECT_TRUE(r.rows.empty());
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("无法打开文件“"))) << r.error.toStdString();
     EXPECT_TRUE(r.error.contains(QStringLiteral("missing.txt")));
+}
+
+// A pipe or a folder chosen by mistake is refused at once; opening a pipe
+// the usual way would wait for a writer for ever.
+TEST(CountDeviceFileTest, RefusesWhatIsNotAPlainFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("管道"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        auto reading = std::async(std::launch::async, [path] {
+            return CountDeviceFile::read(path, Separator::Comma, 1000);
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the blocked open go on, so that the test ends.
+            QFile writer(path);
+            (void)writer.open(QIODevice::WriteOnly);
+            FAIL() << "the read waited on a pipe";
+        }
+        const auto r = reading.get();
+        EXPECT_TRUE(r.rows.empty());
+        EXPECT_TRUE(r.error.contains(QStringLiteral("不是普通文件"))) << r.error.toStdString();
+    }
 }

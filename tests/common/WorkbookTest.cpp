@@ -966,3 +966,160 @@ TEST_F(WorkbookFiles, MissingFileGivesAnError)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Limits, checked while the file is read. Each is lowered to show it on a
+// small file; the big crafted files are measured in bench_import.
+
+namespace {
+
+QByteArray SheetXml(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           + rows + "</sheetData></worksheet>";
+}
+
+// `rows` rows of `columns` numbers each.
+QByteArray NumberRows(int rows, int columns)
+{
+    QByteArray xml;
+    for (int r = 1; r <= rows; ++r) {
+        xml += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < columns; ++c)
+            xml += "<c><v>" + QByteArray::number(c) + "</v></c>";
+        xml += "</row>";
+    }
+    return xml;
+}
+
+QByteArray Strings(const QList<QByteArray>& items, bool stateCount)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                     "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    if (stateCount)
+        xml += " uniqueCount=\"" + QByteArray::number(items.size()) + "\"";
+    xml += ">";
+    for (const QByteArray& item : items)
+        xml += "<si><t>" + item + "</t></si>";
+    return xml + "</sst>";
+}
+
+struct LimitCase {
+    const char* what;
+    std::function<void(WorkbookLimits&)> lower;
+    std::function<Parts()> parts;
+    WorkbookLimit crossed;
+    const char* message;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+Parts WithSheet(const QByteArray& rows)
+{
+    return WithPart(HandMadeParts(), QStringLiteral("xl/worksheets/goods.xml"), SheetXml(rows));
+}
+
+const std::vector<LimitCase>& LimitCases()
+{
+    using L = WorkbookLimit;
+    static const std::vector<LimitCase> cases = {
+        {"a cell right of the last column", [](WorkbookLimits& l) { l.columns = 10; },
+         [] { return WithSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"K1\"><v>2</v></c></row>"); }, L::Columns,
+         "工作表超过 10 列。"},
+        {"a cell below the last row", [](WorkbookLimits& l) { l.rows = 20; },
+         [] { return WithSheet("<row r=\"21\"><c r=\"A21\"><v>1</v></c></row>"); }, L::Rows, "工作表超过 20 行。"},
+        {"more cells than allowed", [](WorkbookLimits& l) { l.cells = 50; }, [] { return WithSheet(NumberRows(10, 10)); },
+         L::Cells, "工作表的单元格太多（超过 50 个）。"},
+        {"one far cell counts its whole row", [](WorkbookLimits& l) { l.cells = 1000; },
+         [] { return WithSheet("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>"); }, L::Cells,
+         "工作表的单元格太多（超过 1000 个）。"},
+        {"more shared strings than stated allowed", [](WorkbookLimits& l) { l.sharedStrings = 3; },
+         [] { return HandMadeParts(); }, L::SharedStrings, "工作簿里的文字条目太多（超过 3 条）。"},
+        {"more shared strings than allowed, no count stated", [](WorkbookLimits& l) { l.sharedStrings = 3; },
+         [] {
+             return WithPart(HandMadeParts(), QStringLiteral("xl/strings.xml"),
+                             Strings({"a", "b", "c", "d", "e"}, false));
+         },
+         L::SharedStrings, "工作簿里的文字条目太多（超过 3 条）。"},
+        {"more shared text than allowed", [](WorkbookLimits& l) { l.sharedStringChars = 10; },
+         [] {
+             return WithPart(HandMadeParts(), QStringLiteral("xl/strings.xml"),
+                             Strings({"编号", "一二三四五", "六七八九十"}, true));
+         },
+         L::SharedStringChars, "工作簿里的文字太多（超过 10 个字）。"},
+        {"a shared string longer than a cell holds", [](WorkbookLimits& l) { l.cellChars = 5; },
+         [] { return WithPart(HandMadeParts(), QStringLiteral("xl/strings.xml"), Strings({"编号", "一二三四五六"}, true)); },
+         L::CellChars, "工作簿里第 2 条文字超过 5 个字。"},
+        {"an inline string longer than a cell holds", [](WorkbookLimits& l) { l.cellChars = 5; },
+         [] {
+             return WithPart(
+                 WithSheet("<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>一二三四五六</t></is></c></row>"),
+                 QStringLiteral("xl/strings.xml"), Strings({"编号"}, true));
+         },
+         L::CellChars, "第 3 行第 2 列的文字超过 5 个字。"},
+        {"a part larger than allowed", [](WorkbookLimits& l) { l.partBytes = 1000; },
+         [] { return WithSheet(NumberRows(20, 10)); }, L::Size, "超过了 1 KB，不像是一张资料表。"},
+        {"a part unpacking to many times the file", [](WorkbookLimits& l) { l.expansion = 1; },
+         [] { return WithSheet(QByteArray(17 << 20, ' ')); }, L::Size, "工作簿解压后的内容超过文件本身的 1 倍"},
+        {"blanks of 9 MB between two tags", [](WorkbookLimits&) {},
+         [] { return WithSheet("<row r=\"1\">" + QByteArray(9 << 20, ' ') + "</row>"); }, L::Size,
+         "goods.xml 里有一项内容超过 8 MB"},
+    };
+    return cases;
+}
+
+class WorkbookLimitsCrossed : public WorkbookFiles, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(WorkbookLimitsCrossed, RefuseTheFileNamingTheLimit)
+{
+    const LimitCase& c = GetParam();
+    const QString file = path(QStringLiteral("limit.xlsx"));
+    ASSERT_TRUE(WriteZip(file, c.parts()));
+    // Within the defaults the file reads (or is refused by the default itself).
+    WorkbookLimits limits;
+    c.lower(limits);
+    QString error;
+    WorkbookLimit crossed = WorkbookLimit::None;
+    int rowsSeen = 0;
+    const bool read = ReadSheetRows(
+        file, 0, limits, [&](int, std::vector<SheetCell>&, QString*, WorkbookLimit*) { return ++rowsSeen, true; },
+        &error, &crossed);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(crossed, c.crossed);
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << S(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("limit.xlsx"))) << S(error);
+    EXPECT_FALSE(ReadSheet(file, 0, &error, limits));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkbookKinds, WorkbookLimitsCrossed, testing::ValuesIn(LimitCases()));
+
+TEST_F(WorkbookFiles, RowsComeOneByOneAndTheReaderStopsWhenTold)
+{
+    const QString file = path(QStringLiteral("rows.xlsx"));
+    ASSERT_TRUE(WriteZip(file, WithSheet(NumberRows(100, 3))));
+    std::vector<int> seen;
+    QString error;
+    WorkbookLimit crossed = WorkbookLimit::Rows;
+    const bool read = ReadSheetRows(
+        file, 0, WorkbookLimits{},
+        [&](int row, std::vector<SheetCell>& cells, QString* reason, WorkbookLimit*) {
+            seen.push_back(row);
+            EXPECT_EQ(cells.size(), 3u);
+            EXPECT_EQ(S(cells[2].text), "2");
+            if (row < 4)
+                return true;
+            *reason = QStringLiteral("够了。");
+            return false;
+        },
+        &error, &crossed);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("够了。"))) << S(error);
+    EXPECT_EQ(crossed, WorkbookLimit::None);
+}
+
+} // namespace

@@ -184,9 +184,24 @@ QString xlsx(const QString& folder, const char* name, const Rows& rows, const st
     return file;
 }
 
-QString dup(Record record)
+// The kind's duplicate message and the line naming the code found twice.
+QString dup(Record record, const QString& code)
 {
-    return ImportKinds::of(record).duplicate;
+    const ImportKinds::Kind& kind = ImportKinds::of(record);
+    return kind.duplicate + QStringLiteral("重复的%1：%2").arg(kind.codeField().caption, code);
+}
+
+QString csv(const QString& folder, const char* name, const QByteArray& bytes)
+{
+    const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name);
+    writeBytes(file, bytes);
+    return file;
+}
+
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 std::vector<FileCase> fileCases()
@@ -318,17 +333,17 @@ std::vector<FileCase> fileCases()
         {"a name too long", Record::Goods, [=](const QString& d) { return xlsx(d, "long.xlsx", longName); },
          Fail::BadCell, "导入资料失败：第2行“商品名称”列的内容有1001个字符，超过了“商品名称”最多1000个字符的长度。"},
         {"a code twice in the sheet", Record::Goods, [=](const QString& d) { return xlsx(d, "twice.xlsx", twice); },
-         Fail::Duplicate, dup(Record::Goods)},
+         Fail::Duplicate, dup(Record::Goods, "G01")},
         {"a code already in the table", Record::Goods,
          [](const QString& d) { return xlsx(d, "taken.xlsx", goodsRows(12)); }, Fail::Duplicate,
-         dup(Record::Goods)},
+         dup(Record::Goods, "G12")},
         {"an empty code on the tenth row", Record::Goods, [=](const QString& d) { return xlsx(d, "tenth.xlsx", tenth); },
          Fail::EmptyCode, ImportKinds::kEmptyCode},
         {"an employee code already in the table", Record::Employee,
          [=](const QString& d) {
              return xlsx(d, "emptaken.xlsx", {{S("工号"), S("姓名")}, {S("E2"), S("李四")}, {S("OLD"), S("王五")}});
          },
-         Fail::Duplicate, dup(Record::Employee)},
+         Fail::Duplicate, dup(Record::Employee, "OLD")},
         {"a date cell", Record::Employee, [=](const QString& d) { return xlsx(d, "d1.xlsx", emp(N(45356, "yyyy-mm-dd"))); },
          "SELECT EMPINDATE FROM ZLEMPLOYEE WHERE EMPCODE='E1'", "2024-03-05"},
         {"a date as text", Record::Employee, [=](const QString& d) { return xlsx(d, "d2.xlsx", emp(S("2024/3/5"))); },
@@ -347,6 +362,43 @@ std::vector<FileCase> fileCases()
              return d + "/gbk.csv";
          },
          "SELECT SPNAME || '|' || SPNOTE FROM ZLSPINFO WHERE SPCODE='A1'", "可乐, 大瓶|说\"明\"\r\n第二行"},
+        {"csv in UTF-16 with a BOM, as Excel saves Unicode text", Record::Goods,
+         [](const QString& d) {
+             return csv(d, "utf16le.csv",
+                        utf16(QStringLiteral("商品编码\t商品名称\r\nA1\t冰红茶\r\n"), QStringConverter::Utf16LE));
+         },
+         "SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='A1'", "冰红茶"},
+        {"csv in big-endian UTF-16", Record::Goods,
+         [](const QString& d) {
+             return csv(d, "utf16be.csv", utf16(QStringLiteral("商品编码,商品名称\nA1,绿茶\n"), QStringConverter::Utf16BE));
+         },
+         "SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='A1'", "绿茶"},
+        {"a NUL inside a code", Record::Goods,
+         [](const QString& d) { return csv(d, "nul.csv", QByteArray("商品编码,商品名称\nA1,可乐\nA") + '\0' + "2,雪碧\n"); },
+         Fail::BadCell, "导入资料失败：第3行“商品编码”列含有不可见的控制字符（U+0000），请删去后再导入。"},
+        {"a line break inside a name", Record::Goods,
+         [](const QString& d) { return csv(d, "break.csv", "商品编码,商品名称\nA1,\"可\n乐\"\n"); },
+         Fail::BadCell, "导入资料失败：第2行“商品名称”列含有不可见的控制字符（U+000A），请删去后再导入。"},
+        {"an escape character in a note", Record::Goods,
+         [](const QString& d) { return csv(d, "esc.csv", "商品编码,商品名称,备注说明\nA1,可乐,\x1b[31m\n"); },
+         Fail::BadCell, "导入资料失败：第2行“备注说明”列含有不可见的控制字符（U+001B），请删去后再导入。"},
+        {"a name of 700 emoji and two characters", Record::Goods,
+         [](const QString& d) {
+             return csv(d, "emoji-fits.csv",
+                        ("商品编码,商品名称\nA1," + QStringLiteral("😀").repeated(700) + "可乐\n").toUtf8());
+         },
+         "SELECT SPNAME FROM ZLSPINFO WHERE SPCODE='A1'", QStringLiteral("😀").repeated(700) + "可乐"},
+        {"a name of 1,000 characters outside the basic plane", Record::Goods,
+         [](const QString& d) {
+             return csv(d, "wide-chars.csv", ("商品编码,商品名称\nA1," + QStringLiteral("𠀀").repeated(1000) + "\n").toUtf8());
+         },
+         Fail::BadCell,
+         "导入资料失败：第2行“商品名称”列的内容有1000个字符，其中的表情符号或生僻字占用更多空间，超过了“商品名称”能保存的长度。"},
+        {"a name of 1,001 emoji", Record::Goods,
+         [](const QString& d) {
+             return csv(d, "emoji.csv", ("商品编码,商品名称\nA1," + QStringLiteral("😀").repeated(1001) + "\n").toUtf8());
+         },
+         Fail::BadCell, "导入资料失败：第2行“商品名称”列的内容有1001个字符，超过了“商品名称”最多1000个字符的长度。"},
         {"csv in UTF-8 with a BOM", Record::Goods,
          [](const QString& d) {
              writeBytes(d + "/bom.csv", "\xEF\xBB\xBF商品编码,商品名称\n\nA1,雪碧\n");
@@ -581,6 +633,62 @@ TEST_F(SpreadsheetImportTest, CancellingWritesNothing)
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(outcome.failure->kind, Fail::Cancelled);
     EXPECT_EQ(count(t, "SELECT COUNT(*) FROM ZLSPINFO"), 0);
+}
+
+// The import's limits, lowered to show each on a small file of either kind.
+TEST_F(SpreadsheetImportTest, EachLimitRefusesTheSheetWithTheImportsMessage)
+{
+    const struct {
+        const char* what;
+        std::function<void(WorkbookLimits&)> lower;
+        std::function<QString()> file;
+        const char* message;
+    } cases[] = {
+        {"rows of a workbook", [](WorkbookLimits& l) { l.rows = 6; },
+         [this] { return xlsx(dir.path(), "rows.xlsx", goodsRows(6)); },
+         "工作表的行数超过 5 行，请分成几个文件后再导入。"},
+        {"rows of a csv", [](WorkbookLimits& l) { l.rows = 3; },
+         [this] { return csv(dir.path(), "rows.csv", "编码,名称\nA,a\nB,b\nC,c\n"); },
+         "工作表的行数超过 2 行，请分成几个文件后再导入。"},
+        {"a far cell below short captions", [](WorkbookLimits& l) { l.columns = 8; },
+         [this] {
+             Rows rows = goodsRows(2);
+             rows[2].resize(9);
+             rows[2][8] = S("远");
+             return xlsx(dir.path(), "far.xlsx", rows);
+         },
+         "工作表的列数超过 8 列，请删去不用的列后再导入。"},
+        {"a csv line of many fields", [](WorkbookLimits& l) { l.columns = 8; },
+         [this] { return csv(dir.path(), "fields.csv", "编码,名称\nA,a,,,,,,,,,x\n"); },
+         "工作表的列数超过 8 列，请删去不用的列后再导入。"},
+        {"rows times columns of a workbook", [](WorkbookLimits& l) { l.cells = 30; },
+         [this] { return xlsx(dir.path(), "cells.xlsx", goodsRows(8)); },
+         "工作表的单元格太多（行数乘列数超过 30 个），请分成几个文件或删去不用的列后再导入。"},
+        {"one wide row makes every row as wide", [](WorkbookLimits& l) { l.cells = 30; },
+         [this] {
+             Rows rows = goodsRows(4);
+             rows[1].resize(10);
+             rows[1][9] = S("宽");
+             return xlsx(dir.path(), "wide-row.xlsx", rows);
+         },
+         "工作表的单元格太多（行数乘列数超过 30 个），请分成几个文件或删去不用的列后再导入。"},
+        {"rows times columns of a csv", [](WorkbookLimits& l) { l.cells = 10; },
+         [this] { return csv(dir.path(), "cells.csv", "编码,名称,单位\nA,a,个\nB,b,个\nC,c,个\n"); },
+         "工作表的单元格太多（行数乘列数超过 10 个），请分成几个文件或删去不用的列后再导入。"},
+        {"shared strings of a workbook", [](WorkbookLimits& l) { l.sharedStrings = 5; },
+         [this] { return xlsx(dir.path(), "strings.xlsx", goodsRows(5)); }, "工作簿里的文字条目太多（超过 5 条）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookLimits limits = SheetFiles::importLimits();
+        c.lower(limits);
+        const QString file = c.file();
+        QString error;
+        EXPECT_FALSE(SheetFiles::load(file, 0, limits, &error).has_value());
+        EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.message))) << error.toStdString();
+        // Within the import's own limits it loads.
+        EXPECT_TRUE(SheetFiles::load(file, 0, &error).has_value()) << error.toStdString();
+    }
 }
 
 TEST_F(SpreadsheetImportTest, SheetNamesAndRowNumbersAreTheFilesOwn)
