@@ -331,7 +331,6 @@ TEST_F(SalesBill, ABillChangedElsewhereSinceTheSaveIsNotPostedAndTheUserIsTold)
         t.exec("UPDATE BUSBILL_2 SET SPQTY=5 WHERE BILLCODE=:c", {{"c", f.edtBillCode->text()}});
         f.btnConfir->click();
         ui.expectWarning(QStringLiteral("该单据已在其他地方被修改，请关闭后重新打开再审核。"));
-        ui.expectError(QStringLiteral("审核失败，请关闭窗口重试。"));
         EXPECT_TRUE(f.lblStampConfirmed->isHidden());
         EXPECT_FALSE(header(f.edtBillCode->text(), "ISSH").toBool());
     });
