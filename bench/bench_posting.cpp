@@ -8,8 +8,8 @@
 // opposite transfers and receipts over the same goods, bills and account at
 // once (with the second argument 1, one more connection runs the stock
 // maintenance commands all the while). It reports the latency percentiles of
-// the operations and how many failed; the goal is no operation over 1 s and
-// none failed at 16.
+// the operations (also apart for the stock postings and the receipts) and
+// how many failed; the goal is no operation over 1 s and none failed at 16.
 // Run: build/bench/bench_posting (--benchmark_filter=Workstations for the LAN part)
 
 #include "bills/StockBillPosting.h"
@@ -225,6 +225,9 @@ void BM_WorkstationsPosting(benchmark::State& state)
     }
     const BillKinds::Kind& transfer = BillKinds::of(QStringLiteral("DB"));
     std::vector<double> latencies;
+    // Which kind the tail is: the stock rows (bills and transfers) or the
+    // shared documents and account (receipts).
+    std::vector<double> stockLatencies, receiptLatencies;
     std::mutex guard;
     std::atomic<int> failed{0}, maintenanceFailed{0};
     std::string firstError;
@@ -266,6 +269,8 @@ void BM_WorkstationsPosting(benchmark::State& state)
                 }
                 const std::lock_guard<std::mutex> lock(guard);
                 latencies.insert(latencies.end(), mine.begin(), mine.end());
+                for (size_t i = 0; i < mine.size(); ++i)
+                    (i % 6 < 4 ? stockLatencies : receiptLatencies).push_back(mine[i]);
             });
         std::thread upkeep;
         if (maintenance)
@@ -293,6 +298,12 @@ void BM_WorkstationsPosting(benchmark::State& state)
     state.counters["p95_ms"] = percentile(latencies, 0.95) * 1000;
     state.counters["p99_ms"] = percentile(latencies, 0.99) * 1000;
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back() * 1000;
+    for (auto* kind : {&stockLatencies, &receiptLatencies}) {
+        std::sort(kind->begin(), kind->end());
+        const std::string name = kind == &stockLatencies ? "stock" : "receipt";
+        state.counters["p99_ms_" + name] = percentile(*kind, 0.99) * 1000;
+        state.counters["max_ms_" + name] = kind->empty() ? 0 : kind->back() * 1000;
+    }
     state.counters["over_1s"] = double(std::count_if(latencies.begin(), latencies.end(), [](double s) { return s > 1.0; }));
     state.counters["failed"] = failed.load();
     state.counters["maint_failed"] = maintenanceFailed.load();

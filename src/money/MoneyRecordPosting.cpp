@@ -41,19 +41,24 @@ Outcome post(fb::Database& db, Table table, const QString& billCode, const QStri
             const bool incoming = advances ? kind.toInt() == 1 : kind.toString().trimmed() == kIncome;
             if (advances) {
                 const QString column = kind.toInt() == 1 ? QStringLiteral("YSMONEY") : QStringLiteral("YFMONEY");
-                if (fb::executeKept(
-                        tr,
-                        QStringLiteral("UPDATE ZLCUSTOM SET %1 = COALESCE(%1, 0) + :t WHERE CUSCODE=:c").arg(column),
-                        {{QStringLiteral("t"), amount * direction}, {QStringLiteral("c"), stored.cusCode}})
-                    != 1)
+                const auto addToPartner = [&] {
+                    return fb::executeKept(
+                        tr, QStringLiteral("UPDATE ZLCUSTOM SET %1 = COALESCE(%1, 0) + :t WHERE CUSCODE=:c").arg(column),
+                        {{QStringLiteral("t"), amount * direction}, {QStringLiteral("c"), stored.cusCode}});
+                };
+                if (fb::retryStep(tr, addToPartner) != 1)
                     return Outcome::PartnerMissing;
             }
-            if (fb::executeKept(tr,
-                                QStringLiteral("UPDATE ZLBANK SET BANKMONEY = COALESCE(BANKMONEY, 0) + :t WHERE "
-                                               "BANKCODE=:c"),
-                                {{QStringLiteral("t"), amount * direction * Decimal::fromInt(incoming ? 1 : -1)},
-                                 {QStringLiteral("c"), stored.bankCode}})
-                != 1)
+            // Relative, so it goes again on its own when another posting
+            // committed the account first.
+            const auto addToAccount = [&] {
+                return fb::executeKept(tr,
+                                       QStringLiteral("UPDATE ZLBANK SET BANKMONEY = COALESCE(BANKMONEY, 0) + :t WHERE "
+                                                      "BANKCODE=:c"),
+                                       {{QStringLiteral("t"), amount * direction * Decimal::fromInt(incoming ? 1 : -1)},
+                                        {QStringLiteral("c"), stored.bankCode}});
+            };
+            if (fb::retryStep(tr, addToAccount) != 1)
                 return Outcome::AccountMissing;
             fb::executeKept(tr, QStringLiteral("UPDATE %1 SET ISSH=:s, SHMAN=:m WHERE BILLCODE=:c").arg(name),
                             {{QStringLiteral("s"), confirming},

@@ -87,8 +87,11 @@ Result post(fb::Database& db, const QString& billCode, const QString& operatorNa
                 std::vector<fb::Params> batch;
                 for (const Change& c : changes)
                     batch.push_back({{QStringLiteral("d"), c.amount}, {QStringLiteral("c"), c.document}});
-                if (fb::kept(tr.database(), changeSql(table)).executeBatch(tr, batch)
-                    != static_cast<qint64>(batch.size()))
+                // Row by row (embedded) a lost row leaves the earlier ones
+                // changed: the savepoint takes the batch back as one.
+                const qint64 changed = fb::retryStep(
+                    tr, [&] { return fb::kept(tr.database(), changeSql(table)).executeBatch(tr, batch); }, true);
+                if (changed != static_cast<qint64>(batch.size()))
                     return missingDocument(tr, table, changes);
             }
 
@@ -99,7 +102,8 @@ Result post(fb::Database& db, const QString& billCode, const QString& operatorNa
                                   .arg(kind->advanceColumn);
                 if (confirming)
                     sql += QStringLiteral(" AND COALESCE(%1, 0) + :t >= 0").arg(kind->advanceColumn);
-                if (fb::executeKept(tr, sql, {{QStringLiteral("t"), change}, {QStringLiteral("c"), h.cusCode}}) != 1) {
+                const fb::Params params{{QStringLiteral("t"), change}, {QStringLiteral("c"), h.cusCode}};
+                if (fb::retryStep(tr, [&] { return fb::executeKept(tr, sql, params); }) != 1) {
                     const bool exists = fb::queryOneKept(tr, QStringLiteral("SELECT 1 FROM ZLCUSTOM WHERE CUSCODE=:c"),
                                                          {{QStringLiteral("c"), h.cusCode}})
                                             .has_value();
@@ -107,11 +111,13 @@ Result post(fb::Database& db, const QString& billCode, const QString& operatorNa
                 }
             } else {
                 const Decimal change = h.billMoney * Decimal::fromInt(kind->accountSign * direction);
-                if (fb::executeKept(tr,
-                                    QStringLiteral("UPDATE ZLBANK SET BANKMONEY = COALESCE(BANKMONEY, 0) + :t "
-                                                   "WHERE BANKCODE=:c"),
-                                    {{QStringLiteral("t"), change}, {QStringLiteral("c"), h.bankCode}})
-                    != 1)
+                const auto addToAccount = [&] {
+                    return fb::executeKept(tr,
+                                           QStringLiteral("UPDATE ZLBANK SET BANKMONEY = COALESCE(BANKMONEY, 0) + :t "
+                                                          "WHERE BANKCODE=:c"),
+                                           {{QStringLiteral("t"), change}, {QStringLiteral("c"), h.bankCode}});
+                };
+                if (fb::retryStep(tr, addToAccount) != 1)
                     return {Outcome::AccountMissing, h.bankCode};
             }
             fb::executeKept(tr, QStringLiteral("UPDATE SKFKBILL SET ISSH=:s, SHMAN=:m WHERE BILLCODE=:c"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fb/Error.h"
+#include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
 #include <algorithm>
@@ -33,7 +34,49 @@ inline void backOff(int attempt)
         std::chrono::microseconds(std::uniform_int_distribution<int>(0, ceiling * 1000)(random)));
 }
 
+// The engine's "update conflicts with concurrent update": the row was
+// changed by a transaction that committed while this one waited for it. A
+// true deadlock or a lock time-out lacks it.
+inline constexpr long kUpdateConflict = 335544451;
+
+// How long one step keeps going again on its own before the whole
+// transaction is started again instead.
+inline constexpr std::chrono::milliseconds kStepBudget{5000};
+
 } // namespace detail
+
+// Runs one step of a READ COMMITTED transaction (the default options) and,
+// when it lost its row to a transaction that committed while this one waited
+// (an update conflict), runs that step again at once: it then reads or
+// changes the row as the winner left it. The transaction keeps what it did
+// before, rows it already holds stay held, and it does not queue again at
+// the first hot row behind every later transaction, as a restart would.
+// Only for steps that change rows relatively (SET X = X + :d) or read them
+// WITH LOCK before computing what they write: they are right on any
+// committed state. With `undoAsOne` the step runs under a savepoint, so a
+// step of several statements (a batch, a cursor that locks row by row) is
+// undone as a whole before it goes again; a single statement the engine
+// undoes by itself. Any other failure, a deadlock, a lock time-out, or
+// conflicts beyond a few seconds go to the caller (runRetried then starts
+// the whole transaction again).
+template <typename Step>
+auto retryStep(Transaction& tr, Step step, bool undoAsOne = false)
+{
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        if (undoAsOne)
+            executeKept(tr, QStringLiteral("SAVEPOINT RETRIED_STEP"));
+        try {
+            return step();
+        } catch (const Error& e) {
+            if (!e.hasCode(detail::kUpdateConflict)
+                || std::chrono::steady_clock::now() - started > detail::kStepBudget)
+                throw;
+            if (undoAsOne)
+                executeKept(tr, QStringLiteral("ROLLBACK TO SAVEPOINT RETRIED_STEP"));
+        }
+    }
+}
 
 // Runs `work` in a fresh transaction and commits when `done` says the outcome
 // should be kept; anything else rolls back. A transaction that lost a race
