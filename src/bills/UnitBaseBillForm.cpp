@@ -546,6 +546,9 @@ bool TfrmBaseBillForm::closeAsking()
             break;
         }
     }
+    // off the list at once: the main window may ask again before this
+    // window's own event loop has ended
+    BillWindows::closed(this);
     TfrmBase::done(QDialog::Rejected);
     return true;
 }

@@ -194,6 +194,7 @@ TEST_F(BillTyping, ClosingAChangedBillAsksWhetherToSaveItFirst)
         {"typed, the window's X, 取消", Work::TypedLine, Closing::WindowX, Choice::Cancel, false, 0},
         {"typed, the main window, 取消", Work::TypedLine, Closing::MainWindow, Choice::Cancel, false, 0},
         {"typed, the main window, 是", Work::TypedLine, Closing::MainWindow, Choice::Yes, true, 1},
+        {"typed, the main window, 否", Work::TypedLine, Closing::MainWindow, Choice::No, true, 0},
         {"typed, 关闭, 是", Work::TypedLine, Closing::Button, Choice::Yes, true, 1},
     };
     for (const Case& c : cases) {
@@ -230,8 +231,12 @@ TEST_F(BillTyping, ClosingAChangedBillAsksWhetherToSaveItFirst)
                 if (*c.answer == Choice::Yes)
                     ui.expectQuestion(kAskConfirm);
             }
-            if (c.closing == Closing::MainWindow)
+            if (c.closing == Closing::MainWindow) {
                 EXPECT_EQ(closedByAll, c.closed);
+                // the main window closes after its bills: a closed bill is not asked again
+                if (c.closed)
+                    EXPECT_TRUE(BillWindows::closeAll());
+            }
         });
         f.AddRecord();
         EXPECT_EQ(f.result() == QDialog::Rejected, c.closed);
