@@ -150,8 +150,7 @@ bool TfrmEditBank::SaveEdit()
     try {
         BankStore::update(dm_.db(), inputs(), appContext().op.name, NowText());
     } catch (const fb::Error& e) {
-        if (e.isUniqueViolation()
-            || e.message().toLower().contains(QLatin1String("violation of primary or unique key")))
+        if (e.isUniqueViolation())
             ShowWarning(QStringLiteral("系统已存在相同编码，请重新输入。"));
         else
             ShowError(QStringLiteral("错误信息：") + e.message());

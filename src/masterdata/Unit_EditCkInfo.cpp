@@ -187,8 +187,7 @@ bool TfrmEditCkInfo::SaveEdit()
     try {
         WarehouseStore::update(dm_.db(), r, appContext().op.name, NowText());
     } catch (const fb::Error& e) {
-        if (e.isUniqueViolation()
-            || e.message().toLower().contains(QLatin1String("violation of primary or unique key")))
+        if (e.isUniqueViolation())
             ShowWarning(QStringLiteral("系统已存在相同仓库，请重新输入。"));
         else
             ShowError(QStringLiteral("错误信息：") + e.message());

@@ -281,8 +281,7 @@ bool TfrmEditEmployee::SaveEdit()
             return false;
         }
     } catch (const fb::Error& e) {
-        if (e.isUniqueViolation()
-            || e.message().toLower().contains(QLatin1String("violation of primary or unique key")))
+        if (e.isUniqueViolation())
             ShowWarning(taken);
         else
             ShowError(QStringLiteral("错误信息：") + e.message());
