@@ -73,8 +73,16 @@ void TfrmEditBank::AddRecord()
     edtCode->setEnabled(true);
     edtCode->setFocus();
     btnChangeCode->hide();
+    fillAutoCode();
     applyListCaptions();
     uiHost().runModal(*this);
+}
+
+void TfrmEditBank::fillAutoCode()
+{
+    // Account codes are typed, never numbered; a new account is in use
+    // unless the user says otherwise.
+    cbbState->setCurrentText(kEnabled);
 }
 
 void TfrmEditBank::EditRecord(const QString& code)

@@ -33,6 +33,7 @@ public:
 
 protected:
     bool CheckInput() override;
+    void fillAutoCode() override;
     bool SaveNew() override;
     bool SaveEdit() override;
 

@@ -87,6 +87,41 @@ TEST_F(Accounts, TheCurrentBalanceFollowsTheOpeningBalance)
     EXPECT_EQ(list.grid->footerText(list.grid->columnIndex(u"INITMONEY")), QStringLiteral("160.01"));
 }
 
+// As with warehouses: a new account, the first and each one after a save,
+// starts in use, so the first save needs no choice of state.
+TEST_F(Accounts, ANewAccountStartsInUse)
+{
+    struct Case {
+        const char* code;
+        const char* state; // chosen by the user; nullptr: as preset
+        bool inUse;        // stored
+    };
+    const Case cases[] = {{"001", nullptr, true}, {"002", "停用", false}, {"003", nullptr, true}};
+    ui.queueModal([&](QDialog& dlg) {
+        auto& d = dynamic_cast<TfrmEditBank&>(dlg);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            EXPECT_EQ(d.cbbState->currentText(), QStringLiteral("启用"));
+            d.edtCode->setText(QString::fromLatin1(c.code));
+            d.edtName->setText(QStringLiteral("现金"));
+            if (c.state)
+                d.cbbState->setCurrentText(QString::fromUtf8(c.state));
+            d.btnSave->click();
+            ui.expectInfo(QStringLiteral("保存成功，可继续录入下笔记录。"));
+        }
+        return false;
+    });
+    TfrmEditBank dialog(t.dm);
+    dialog.AddRecord();
+    ui.expectNothingMore();
+    for (const Case& c : cases)
+        EXPECT_EQ(t.scalar(QStringLiteral("SELECT BANKSTATE FROM ZLBANK WHERE BANKCODE=:c"),
+                           {{"c", QString::fromLatin1(c.code)}})
+                      .toBool(),
+                  c.inUse)
+            << c.code;
+}
+
 TEST_F(Accounts, EveryRefusalOfTheDialogInItsOrder)
 {
     addAccount(QStringLiteral("001"), QStringLiteral("0"));
