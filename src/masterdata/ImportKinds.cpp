@@ -133,6 +133,8 @@ Kind employees()
         choice("EMPSEX", "性别", {"男姓", "女姓"}, "", "请选择性别。"),
         choice("EMPSTATE", "在职状态", {"在职", "离职"}, "在职", "请选择职员的在职状态。"),
     };
+    // stored as the employee dialog spells them, so the dialog shows them
+    k.choices.front().storedAs = {QStringLiteral("男性"), QStringLiteral("女性")};
     k.missingClass = QStringLiteral("请选择本次导入的分类，如没有选择，请新建好对应的分类再导。");
     k.checkOrder = {"EMPCODE", "EMPNAME", "EMPSEX", "EMPSTATE", "CLASSID"};
     k.emptyName = QStringLiteral("EXCEL文件中的姓名字段为空，不能导入。请填好EXCEL列。");

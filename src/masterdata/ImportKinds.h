@@ -38,7 +38,15 @@ struct Choice {
     QStringList options;   // "启用", "停用"
     QString preset;        // "启用"
     QString trueOption;    // for a Boolean column, the option stored as true; empty: the text is stored
+    QStringList storedAs;  // the text stored for each option, where it is spelt otherwise; empty: the option
     QString missingChoice; // "请选择商品的使用状态。"
+
+    // What is written for the option the user chose.
+    QString storedText(const QString& chosen) const
+    {
+        const qsizetype at = options.indexOf(chosen);
+        return at >= 0 && at < storedAs.size() ? storedAs.at(at) : chosen;
+    }
 };
 
 struct Kind {

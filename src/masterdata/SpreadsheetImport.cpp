@@ -273,7 +273,8 @@ Outcome run(fb::Database& db, const Kind& kind, const SheetTable& sheet, const R
     fb::Params fixed;
     for (const ImportKinds::Choice& c : kind.choices) {
         const QString chosen = request.choices.value(c.key);
-        fixed.emplace_back(c.key, c.trueOption.isEmpty() ? fb::Value(chosen) : fb::Value(chosen == c.trueOption));
+        fixed.emplace_back(c.key, c.trueOption.isEmpty() ? fb::Value(c.storedText(chosen))
+                                                         : fb::Value(chosen == c.trueOption));
     }
     fixed.emplace_back(QStringLiteral("CLASSID"), request.classId);
     fixed.emplace_back(QStringLiteral("INPUTDATE"), now);

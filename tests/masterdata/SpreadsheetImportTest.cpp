@@ -524,7 +524,8 @@ TEST_F(SpreadsheetImportTest, PartnersStartWithoutAdvancesAndEmployeesGetTheChos
     DataSet e("SELECT * FROM ZLEMPLOYEE ORDER BY EMPCODE");
     e.open(t.db());
     ASSERT_EQ(e.rows().size(), 2u);
-    EXPECT_EQ(column(e, u"EMPSEX"), QStringList({"女姓", "女姓"}));
+    // chosen as the import offers it, stored as the employee dialog spells it
+    EXPECT_EQ(column(e, u"EMPSEX"), QStringList({"女性", "女性"}));
     EXPECT_EQ(e.rows()[0][u"EMPINDATE"].toDate(), QDate(2024, 3, 5));
     EXPECT_EQ(e.rows()[1][u"EMPINDATE"].toDate(), QDate::currentDate());
     EXPECT_EQ(e.rows()[0][u"EMPADDR"].toString(), "上海");
