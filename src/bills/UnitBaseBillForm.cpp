@@ -854,8 +854,9 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& AstrSpSN, const QString& A
     picker.FCKName = ckName.trimmed();
     picker.bIsSnScan = true;
     DataSet& found = picker.dataSet();
-    found.setSql(BillQueries::goodsWithStockSql() + QStringLiteral(" WHERE a.SPSTATE=TRUE AND a.SpSn=:sSN"));
-    found.setParams({{QStringLiteral("ck"), ckName.trimmed()}, {QStringLiteral("sSN"), sn}});
+    const BillQueries::BoundQuery scan = BillQueries::goodsByBarcode(ckName.trimmed(), sn);
+    found.setSql(scan.sql);
+    found.setParams(scan.params);
     try {
         found.open(dm_.db());
     } catch (const fb::Error& e) {

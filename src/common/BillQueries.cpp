@@ -45,6 +45,12 @@ QString goodsWithStockSql()
                           "a.spcode=b.spcode and b.ckname=:ck");
 }
 
+BoundQuery goodsByBarcode(const QString& warehouse, const QString& barcode)
+{
+    return {goodsWithStockSql() + QStringLiteral(" WHERE a.SPSTATE=TRUE AND a.SPSN=:sn"),
+            {{QStringLiteral("ck"), warehouse}, {QStringLiteral("sn"), barcode}}};
+}
+
 QHash<QString, PickedGoods> countedGoods(fb::Database& db, const QString& warehouse, const QStringList& barcodes)
 {
     QStringList wanted;

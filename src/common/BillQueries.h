@@ -67,4 +67,8 @@ struct BoundQuery {
 BoundQuery recentPrices(const QString& billType, const QString& spCode, const QString& cusCode, const QDate& from,
                         const QDate& to);
 
+// The goods in use whose barcode is `barcode`, with their stock in
+// `warehouse`, as goodsWithStockSql() gives them: what a scan finds.
+BoundQuery goodsByBarcode(const QString& warehouse, const QString& barcode);
+
 } // namespace BillQueries
